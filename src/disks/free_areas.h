@@ -1,0 +1,21 @@
+// Free areas are derived, never edited: add_unallocated_areas throws the old
+// ones away and finds every gap of at least 8 MiB between 1 MiB from the start
+// and 1 MiB before the end of the disk.
+#pragma once
+
+#include <vector>
+
+#include "disks/model.h"
+
+namespace halvorine {
+
+inline constexpr std::uint64_t reserved_at_start = MiB;
+inline constexpr std::uint64_t reserved_at_end = MiB;
+inline constexpr std::uint64_t smallest_free_area = 8 * MiB;
+
+void add_unallocated_areas(Disk& disk);
+void drop_unallocated(std::vector<Partition>& partitions);
+// The two fixed sample disks shown with --demo or when no disk can be read.
+std::vector<Disk> demo_disks();
+
+}  // namespace halvorine

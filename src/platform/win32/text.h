@@ -1,0 +1,16 @@
+// UTF-8 <-> UTF-16 for the Win32 layer only; the rest of the program never
+// sees a wide string.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace halvorine::platform::win32 {
+
+std::wstring to_wide(const std::string& utf8);
+// Invalid UTF-16 units become U+FFFD.
+std::string to_utf8(const std::wstring& wide);
+// None when the text is not valid UTF-16.
+std::optional<std::string> to_utf8_strict(const std::wstring& wide);
+
+}  // namespace halvorine::platform::win32
