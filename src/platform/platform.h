@@ -21,6 +21,16 @@ std::optional<std::string> get_env(const std::string& name);
 
 // ---------------------------------------------------------------- system folders and elevation
 
+// The process token is elevated (false when it cannot be asked).
+bool is_elevated();
+// The shell accepted to start this program again with administrator rights
+// and the single argument "--no-elevate".
+bool relaunch_elevated();
+// The Windows system folder ("C:\Windows\System32" when it cannot be had).
+std::string system_directory();
+// "explorer.exe" in the Windows folder.
+std::string explorer_path();
+
 // ---------------------------------------------------------------- processes
 
 // ---------------------------------------------------------------- files and clock
