@@ -13,6 +13,10 @@ inline constexpr std::uint64_t reserved_at_start = MiB;
 inline constexpr std::uint64_t reserved_at_end = MiB;
 inline constexpr std::uint64_t smallest_free_area = 8 * MiB;
 
+// offset + size, or the largest 64-bit value when that sum would overflow: an
+// end never wraps round to a small number.
+std::uint64_t partition_end(const Partition& partition);
+
 void add_unallocated_areas(Disk& disk);
 void drop_unallocated(std::vector<Partition>& partitions);
 // The two fixed sample disks shown with --demo or when no disk can be read.
