@@ -31,7 +31,9 @@ Partition free_area(std::uint32_t disk_number, std::uint64_t offset, std::uint64
 
 std::uint64_t partition_end(const Partition& partition) {
     std::uint64_t end = 0;
-    if (__builtin_add_overflow(partition.offset, partition.size, &end)) return std::numeric_limits<std::uint64_t>::max();
+    if (__builtin_add_overflow(partition.offset, partition.size, &end)) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
     return end;
 }
 

@@ -125,7 +125,9 @@ void remove_used_letters(std::vector<char>& letters, const std::vector<Disk>& di
 std::vector<char> letters_not_in_set(const std::vector<char>& letters, const std::vector<char>& other_letters) {
     std::vector<char> kept;
     for (char letter : letters) {
-        if (std::find(other_letters.begin(), other_letters.end(), letter) == other_letters.end()) kept.push_back(letter);
+        if (std::find(other_letters.begin(), other_letters.end(), letter) == other_letters.end()) {
+            kept.push_back(letter);
+        }
     }
     return kept;
 }
@@ -162,7 +164,8 @@ std::vector<std::uint32_t> partition_letters(const std::vector<Partition>& parti
     std::vector<std::uint32_t> letters;
     letters.reserve(partitions.size());
     for (const Partition& p : partitions) {
-        letters.push_back(p.letter ? static_cast<std::uint32_t>(static_cast<unsigned char>(*p.letter)) : no_letter_word);
+        letters.push_back(p.letter ? static_cast<std::uint32_t>(static_cast<unsigned char>(*p.letter))
+                                   : no_letter_word);
     }
     return letters;
 }

@@ -5,6 +5,7 @@
 // Texts are UTF-8 on both sides of this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,76 @@ namespace halvorine::platform {
 std::optional<std::string> get_env(const std::string& name);
 
 // ---------------------------------------------------------------- devices and volumes
+//
+// Only asks: every device is opened with no access rights, every handle is
+// closed by the caller (close_device) or before the call returns. Replies come
+// back as raw bytes and plain records; src/disks interprets them.
+
+// The four device queries the disk reader makes (values of the Windows SDK).
+inline constexpr std::uint32_t ioctl_disk_get_drive_geometry_ex = 0x000700A0;
+inline constexpr std::uint32_t ioctl_storage_query_property = 0x002D1400;
+inline constexpr std::uint32_t ioctl_disk_get_drive_layout_ex = 0x00070050;
+inline constexpr std::uint32_t ioctl_volume_get_volume_disk_extents = 0x00560000;
+
+// An open device. Opaque: only close_device and device_ioctl look inside.
+struct DeviceHandle {
+    std::uintptr_t value = 0;
+};
+
+// CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+// none when the system refuses.
+std::optional<DeviceHandle> open_device(const std::string& path);
+void close_device(DeviceHandle device);
+
+enum class IoctlStatus : std::uint8_t {
+    Ok,
+    BufferTooSmall,  // ERROR_INSUFFICIENT_BUFFER or ERROR_MORE_DATA: ask again with more room
+    Failed,
+};
+
+struct IoctlReply {
+    IoctlStatus status = IoctlStatus::Failed;
+    std::vector<std::uint8_t> bytes;  // on Ok, the bytes the system returned
+};
+
+// DeviceIoControl with `input` (none when empty) and a zero-filled, 8-byte
+// aligned output buffer of `output_size` rounded up to a multiple of 8.
+IoctlReply device_ioctl(DeviceHandle device, std::uint32_t code, const std::vector<std::uint8_t>& input,
+                        std::size_t output_size);
+
+// Every volume name FindFirstVolumeW / FindNextVolumeW give, in their order
+// (\\?\Volume{...}\ with its trailing backslash); the search handle is closed.
+std::vector<std::string> volume_names();
+
+// GetVolumePathNamesForVolumeNameW: every path of the volume in the system's
+// order (drive roots like C:\, folders); none when the call fails.
+std::optional<std::vector<std::string>> volume_path_names(const std::string& volume_name);
+
+struct VolumeInformation {
+    std::string label;
+    std::string file_system;
+};
+// GetVolumeInformationW on the volume name (trailing backslash kept).
+std::optional<VolumeInformation> volume_information(const std::string& volume_name);
+
+struct DiskFreeSpace {
+    std::uint64_t total_bytes = 0;
+    std::uint64_t total_free_bytes = 0;
+};
+// GetDiskFreeSpaceExW.
+std::optional<DiskFreeSpace> disk_free_space(const std::string& volume_name);
+
+struct ClusterGeometry {
+    std::uint32_t sectors_per_cluster = 0;
+    std::uint32_t bytes_per_sector = 0;
+};
+// GetDiskFreeSpaceW.
+std::optional<ClusterGeometry> cluster_geometry(const std::string& volume_name);
+
+// GetLogicalDrives: bit i is set for each present drive 'A' + i; 0 when the
+// call fails.
+std::uint32_t logical_drive_mask();
+
 
 // ---------------------------------------------------------------- system folders and elevation
 
