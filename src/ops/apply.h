@@ -16,8 +16,9 @@ namespace halvorine {
 // left exactly as it was.
 std::optional<std::string> apply_operation(const Operation& operation, std::vector<Disk>& disks);
 
-// Checks and edits in place; may leave a partly edited list on refusal, so
-// only apply_operation calls it, always on a copy.
+// Checks and edits in place, without deriving the free areas again; callers
+// use apply_operation. Every variant finishes its checks before its first
+// edit, so a refusal leaves the list as it was (apply_operation relies on it).
 std::optional<std::string> apply_operation_to_layout(const Operation& operation, std::vector<Disk>& disks);
 
 }  // namespace halvorine

@@ -39,11 +39,11 @@ struct ResizeMove {
 };
 
 struct CreatePartition {
-    std::string label;
+    std::string label{};
     std::uint64_t new_id = 0;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
-    std::optional<char> letter;
+    std::optional<char> letter{};
     std::uint32_t disk = 0;
     bool logical = false;
     FileSystemKind file_system = FileSystemKind::Ntfs;
@@ -62,7 +62,7 @@ struct DeleteAllPartitions {
 };
 
 struct FormatPartition {
-    std::string label;
+    std::string label{};
     std::uint64_t id = 0;
     std::uint32_t disk = 0;
     std::uint32_t cluster_size = 0;  // 0 = the system's default
@@ -73,12 +73,12 @@ struct FormatPartition {
 struct ChangeLetter {
     std::uint64_t id = 0;
     std::uint32_t disk = 0;
-    std::optional<char> letter;  // absent = remove the letter
+    std::optional<char> letter{};  // absent = remove the letter
     bool operator==(const ChangeLetter&) const = default;
 };
 
 struct ChangeLabel {
-    std::string label;
+    std::string label{};
     std::uint64_t id = 0;
     std::uint32_t disk = 0;
     bool operator==(const ChangeLabel&) const = default;
@@ -89,7 +89,7 @@ struct SplitPartition {
     std::uint64_t kept_size = 0;
     std::uint64_t new_id = 0;
     std::uint32_t disk = 0;
-    std::optional<char> letter;  // of the new partition
+    std::optional<char> letter{};  // of the new partition
     bool operator==(const SplitPartition&) const = default;
 };
 

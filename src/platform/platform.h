@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halvorine::platform {
@@ -92,17 +93,89 @@ std::uint32_t logical_drive_mask();
 
 // ---------------------------------------------------------------- system folders and elevation
 
-// The process token is elevated (false when it cannot be asked).
+// The process token is elevated (false when it cannot be asked). The POSIX
+// stand-in answers true for the root user.
 bool is_elevated();
 // The shell accepted to start this program again with administrator rights
-// and the single argument "--no-elevate".
+// and the single argument "--no-elevate". The POSIX stand-in always refuses
+// (it never reaches for sudo or the like).
 bool relaunch_elevated();
-// The Windows system folder ("C:\Windows\System32" when it cannot be had).
+// The Windows system folder ("C:\Windows\System32" when it cannot be had;
+// always that text on POSIX, so paths built from it read the same).
 std::string system_directory();
-// "explorer.exe" in the Windows folder.
+// "explorer.exe" in the Windows folder ("C:\Windows" when it cannot be had).
 std::string explorer_path();
 
+// ---------------------------------------------------------------- fonts
+
+// The interface's regular and bold font files (UTF-8 paths). Either may name a
+// file that does not exist; the caller leaves out what it cannot read.
+struct UiFontFiles {
+    std::string regular;
+    std::string bold;
+};
+
+// Windows: segoeui.ttf and segoeuib.ttf in %WINDIR%\Fonts. Elsewhere: the
+// Open Sans stand-ins.
+UiFontFiles ui_font_files();
+
+// The Windows rule on its own, so it can be checked anywhere: the folder is
+// WINDIR ("C:\Windows" when unset or not valid text) followed by "\Fonts\".
+inline UiFontFiles windows_ui_font_files(const std::optional<std::string>& windir) {
+    std::string folder = windir.value_or("C:\\Windows") + "\\Fonts\\";
+    return {folder + "segoeui.ttf", folder + "segoeuib.ttf"};
+}
+
+// ---------------------------------------------------------------- window and start-up
+
+// The program's arguments after its own path, as UTF-8 (on Windows read from
+// the wide command line, since argv holds them in the ANSI code page).
+std::vector<std::string> command_line_arguments(int argc, char** argv);
+// Puts the program's window below every other window and keeps it from being
+// activated by that. `glfw_window` is the GLFWwindow*; a no-op where the
+// window system has no such level.
+void set_window_bottom(void* glfw_window);
+
 // ---------------------------------------------------------------- processes
+
+// How far a child process got. run_process never returns while a child it
+// started may still be running: on every failure after the start the child is
+// ended and waited for first.
+enum class ProcessFailure : std::uint8_t {
+    None,         // the child ran to its end; out, err and exit_code are its own
+    CannotStart,  // no child was started
+    NoInputPipe,  // no pipe for standard input could be made; no child was started
+    WriteFailed,  // standard input could not be written whole; the child was ended
+                  // (out and err hold what it wrote until then)
+    WaitFailed,   // reading its output or waiting for it failed; the child was ended
+};
+
+struct ProcessRequest {
+    std::string program;                 // full path; never looked up in PATH
+    std::vector<std::string> arguments;  // after the program's own name, delivered exactly
+    std::string standard_input;          // written whole, then closed
+    // Set on top of this program's own environment, replacing a variable of
+    // the same name. The child's environment is built apart: this process's
+    // own is never changed.
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string working_directory;       // empty: this program's own
+    bool no_console_window = false;      // Windows: CREATE_NO_WINDOW
+};
+
+struct ProcessResult {
+    ProcessFailure failure = ProcessFailure::CannotStart;
+    std::string error;   // the system's text for the failure; empty with None
+    std::string out;     // standard output, raw bytes
+    std::string err;     // standard error, raw bytes
+    int exit_code = -1;  // meaningful with None (a POSIX signal gives 128 + its number)
+    bool completed() const { return failure == ProcessFailure::None; }
+};
+
+// Starts the program with piped standard input, output and error, writes the
+// input while reading both outputs (no pipe can fill up and stall the child),
+// and returns when the child has ended. No time limit. Blocks the caller.
+ProcessResult run_process(const ProcessRequest& request);
+
 
 // ---------------------------------------------------------------- files and clock
 
