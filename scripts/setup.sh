@@ -9,6 +9,9 @@ packages=(
   libimgui-dev libglfw3-dev libstb-dev libgl-dev fonts-open-sans
   xvfb xauth xdotool
   g++-mingw-w64-x86-64-posix wine wine64
+  xz-utils ca-certificates
+  libgl1 libglx-mesa0 libgl1-mesa-dri
+  libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
 )
 
 missing=()

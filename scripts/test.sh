@@ -20,11 +20,12 @@ ctest --test-dir "$build/linux" -j "$jobs" --output-on-failure
 
 step "Sanitizer build (address, undefined)"
 cmake -S . -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVORINE_WERROR=ON \
-  -DHALVORINE_SANITIZE=address,undefined -DHALVORINE_GUI=OFF -DHALVORINE_BENCH=OFF >/dev/null
+  -DHALVORINE_SANITIZE=address,undefined -DHALVORINE_GUI=ON -DHALVORINE_BENCH=OFF >/dev/null
 cmake --build "$build/asan" -j "$jobs" --target halvorine_tests
 step "Sanitizer tests"
+# The window checks run once, in the plain build: the GL driver is not ours to sanitize.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$build/asan" -j "$jobs" --output-on-failure
+  ctest --test-dir "$build/asan" -j "$jobs" --output-on-failure -E '^gui_' 
 
 if [ -x "$root/scripts/test-windows.sh" ]; then
   step "Windows build and tests under Wine"

@@ -6,6 +6,7 @@
 #include "exec/scripts.h"
 #include "ops/apply.h"
 #include "ops/rules.h"
+#include "platform/platform.h"
 
 namespace halvorine {
 namespace {
@@ -282,6 +283,8 @@ ExecutionPlan build_execution_plan(const std::vector<Disk>& disks, const std::ve
 bool any_step_may_lose_data(const std::vector<ExecStep>& steps) {
     return std::any_of(steps.begin(), steps.end(), [](const ExecStep& s) { return s.may_lose_data; });
 }
+
+std::optional<char> program_drive_letter() { return drive_letter_of_path(platform::own_executable_path()); }
 
 std::optional<char> drive_letter_of_path(const std::optional<std::string>& executable_path) {
     if (!executable_path) return std::nullopt;

@@ -41,6 +41,8 @@ bool any_step_may_lose_data(const std::vector<ExecStep>& steps);
 // The drive of an executable path: "D:\..." and "\\?\D:\..." give 'D' (a
 // lower-case letter is raised); a network path, an empty one or none gives none.
 std::optional<char> drive_letter_of_path(const std::optional<std::string>& executable_path);
+// The drive this program runs from, asked of the system.
+std::optional<char> program_drive_letter();
 
 // Checks and lookups of the plan, each a value or the sentence to show.
 struct LetterOrRefusal {

@@ -53,15 +53,19 @@ private:
 };
 
 // Move-only: a copy of a dialog or page must never be able to stop its job.
+// An empty handle (default-made or moved from) has no job: it is not running,
+// not done, and stopping or releasing it does nothing.
 template <class State>
 class JobHandle {
 public:
+    JobHandle() = default;
     JobHandle(std::shared_ptr<JobShared<State>> shared, std::shared_ptr<std::atomic<bool>> stop,
               std::shared_ptr<std::atomic<bool>> done)
         : shared_(std::move(shared)), stop_(std::move(stop)), done_(std::move(done)) {}
     JobHandle(const JobHandle&) = delete;
     JobHandle& operator=(const JobHandle&) = delete;
     JobHandle(JobHandle&& other) noexcept = default;
+    // Replacing a handle releases the job it held, which asks that job to stop.
     JobHandle& operator=(JobHandle&& other) noexcept {
         if (this != &other) {
             release();
@@ -73,19 +77,21 @@ public:
     }
     ~JobHandle() { release(); }
 
+    bool has_job() const { return shared_ != nullptr; }
     bool is_running() const { return done_ && !done_->load(); }
     bool is_done() const { return done_ && done_->load(); }
     void request_stop() const {
         if (stop_) stop_->exchange(true);
     }
 
-    // Reads the state under the mutex; keep `read` short (one frame's copy).
+    // Reads the state under the mutex; keep `reader` short (one frame's copy).
+    // Only for a handle that has a job.
     template <class F>
-    decltype(auto) read(F&& read) const {
+    decltype(auto) read(F&& reader) const {
         std::lock_guard lock(shared_->mutex);
-        return read(std::as_const(shared_->state));
+        return reader(std::as_const(shared_->state));
     }
-    // A copy of the whole state, taken under the mutex.
+    // A copy of the whole state, taken under the mutex. Only for a handle that has a job.
     State snapshot() const {
         std::lock_guard lock(shared_->mutex);
         return shared_->state;
@@ -108,10 +114,16 @@ private:
     std::shared_ptr<std::atomic<bool>> done_;
 };
 
+// The text handed to a job's failure writer when something that is not a
+// std::exception was thrown.
+inline constexpr const char* unknown_failure_text = "erro desconhecido";
+
 // Starts `body(const JobContext<State>&)` on a new detached thread. When the
 // body throws, `on_failure(State&, text)` records the failure under the mutex
-// before done is set, so an abnormal end is never shown as a success. When no
-// thread can be created the job is finished at once with that failure.
+// before done is set, so an abnormal end is never shown as a success. The body
+// (with every input it captured) is destroyed before done is set, so a job
+// seen done holds nothing any more. When no thread can be created the job is
+// finished at once with that failure.
 template <class State, class Body, class OnFailure>
 JobHandle<State> start_job(State initial, Body body, OnFailure on_failure) {
     auto shared = std::make_shared<JobShared<State>>();
@@ -120,22 +132,34 @@ JobHandle<State> start_job(State initial, Body body, OnFailure on_failure) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     JobContext<State> context{shared, stop, done};
 
-    auto run = [context, body = std::move(body), on_failure]() mutable {
-        DoneGuard guard(context.done);
+    // Recording a failure may itself throw (out of memory); that must not
+    // escape the thread, where it would end the program before done is set.
+    auto record_failure = [](const JobContext<State>& ctx, OnFailure& write_failure, const char* text) noexcept {
         try {
-            body(context);
-        } catch (const std::exception& error) {
-            context.update([&](State& state) { on_failure(state, std::string(error.what())); });
+            ctx.update([&](State& state) { write_failure(state, std::string(text)); });
         } catch (...) {
-            context.update([&](State& state) { on_failure(state, std::string("Erro interno inesperado.")); });
+        }
+    };
+
+    auto run = [context, body = std::move(body), on_failure, record_failure]() mutable noexcept {
+        DoneGuard guard(context.done);
+        // Declared after the guard, so destroyed before it sets done.
+        Body local_body = std::move(body);
+        try {
+            local_body(context);
+        } catch (const std::exception& error) {
+            record_failure(context, on_failure, error.what());
+        } catch (...) {
+            record_failure(context, on_failure, unknown_failure_text);
         }
     };
     try {
         std::thread(std::move(run)).detach();
     } catch (const std::exception& error) {
-        {
+        try {
             std::lock_guard lock(shared->mutex);
             on_failure(shared->state, std::string(error.what()));
+        } catch (...) {
         }
         done->exchange(true);
     }

@@ -105,6 +105,9 @@ bool relaunch_elevated();
 std::string system_directory();
 // "explorer.exe" in the Windows folder ("C:\Windows" when it cannot be had).
 std::string explorer_path();
+// The full path of this program's own executable; none when the system
+// cannot say.
+std::optional<std::string> own_executable_path();
 
 // ---------------------------------------------------------------- fonts
 

@@ -16,20 +16,35 @@ bool is_elevated() {
     return ok && elevation.TokenIsElevated != 0;
 }
 
-bool relaunch_elevated() {
-    // Grow the buffer until the whole path fits; a cut-off path must not be started.
+namespace {
+
+// Grows the buffer until the whole path fits: a cut-off path must never be used.
+std::optional<std::wstring> own_executable_wide() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return false;
+        if (n == 0) return std::nullopt;
         if (n < path.size()) {
             path.resize(n);
-            break;
+            return path;
         }
-        if (path.size() >= 32768) return false;
+        if (path.size() >= 32768) return std::nullopt;
         path.resize(path.size() * 2);
     }
-    HINSTANCE result = ShellExecuteW(nullptr, L"runas", path.c_str(), L"--no-elevate", nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+std::optional<std::string> own_executable_path() {
+    auto path = own_executable_wide();
+    if (!path) return std::nullopt;
+    return win32::to_utf8_strict(*path);
+}
+
+bool relaunch_elevated() {
+    auto path = own_executable_wide();
+    if (!path) return false;
+    HINSTANCE result = ShellExecuteW(nullptr, L"runas", path->c_str(), L"--no-elevate", nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
