@@ -19,7 +19,8 @@ void draw_main_frame(AppState& state, Viewport& viewport) {
     draw_tab_strip(state, px);
 
     const ViewRect page = page_rect(width, height);
-    ImGui::GetWindowDrawList()->AddRectFilled(px.min(page), px.max(page), colour(palette::white));
+    // The page's white is the window's clear colour: painting it again would
+    // cost a full-area blend on software renderers for nothing.
     if (state.active_tab == ToolTab::Partitions) {
         draw_partition_page(state, PixelMap{px.at(0.0f, page.y0), s}, width, page.height());
     } else {
