@@ -69,6 +69,10 @@ std::uint16_t read_u16(Bytes bytes, std::size_t at) { return static_cast<std::ui
 std::uint32_t read_u32(Bytes bytes, std::size_t at) { return static_cast<std::uint32_t>(read_le(bytes, at, 4)); }
 std::uint64_t read_u64(Bytes bytes, std::size_t at) { return read_le(bytes, at, 8); }
 
+std::string decode_utf8_lossy(std::string_view bytes) {
+    return decode_utf8_lossy(Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 std::string decode_utf8_lossy(Bytes bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -20,6 +20,7 @@ std::uint64_t read_u64(Bytes bytes, std::size_t at);
 
 // Each ill-formed sequence (a maximal subpart, as Unicode recommends) becomes U+FFFD.
 std::string decode_utf8_lossy(Bytes bytes);
+std::string decode_utf8_lossy(std::string_view bytes);
 // Removes Unicode White_Space from both ends of a valid UTF-8 text.
 std::string trim_white_space(std::string_view text);
 // The first code point of a valid UTF-8 text (0 for an empty one).

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "disks/bytes.h"
+
 namespace halvorine {
 
 namespace {
@@ -26,14 +28,6 @@ constexpr std::string_view success_marker = "HLV-OK";
 constexpr std::string_view error_marker = "HLV-ERRO ";
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-// The characters with the Unicode White_Space property, as UTF-8.
-constexpr std::array<std::string_view, 25> white_space{{
-    "\t", "\n", "\v", "\f", "\r", " ", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
-    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
-    "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
-    "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
-}};
-
 std::vector<std::string_view> lines_of(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -48,24 +42,6 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
-void append_code_point(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string with_detail(std::string_view sentence, std::string_view detail) {
     std::string out(sentence);
     out += detail;
@@ -73,80 +49,6 @@ std::string with_detail(std::string_view sentence, std::string_view detail) {
 }
 
 }  // namespace
-
-std::string decode_utf8_lossy(std::string_view bytes) {
-    constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-        unsigned char lead = byte(i);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, code = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;  // no overlong forms
-            if (lead == 0xED) high = 0x9F;  // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, code = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        } else {
-            out += replacement;
-            ++i;
-            continue;
-        }
-        // The longest valid beginning of a sequence counts as one invalid unit.
-        std::size_t taken = 1;
-        bool complete = true;
-        for (; taken < length; ++taken) {
-            if (i + taken >= bytes.size()) {
-                complete = false;
-                break;
-            }
-            unsigned char next = byte(i + taken);
-            unsigned char lowest = taken == 1 ? low : 0x80, highest = taken == 1 ? high : 0xBF;
-            if (next < lowest || next > highest) {
-                complete = false;
-                break;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (complete) {
-            append_code_point(out, code);
-        } else {
-            out += replacement;
-        }
-        i += taken;
-    }
-    return out;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-    for (bool trimmed = true; trimmed;) {
-        trimmed = false;
-        for (std::string_view space : white_space) {
-            if (text.starts_with(space)) {
-                text.remove_prefix(space.size());
-                trimmed = true;
-            }
-            if (text.ends_with(space)) {
-                text.remove_suffix(space.size());
-                trimmed = true;
-            }
-        }
-    }
-    return text;
-}
 
 std::string join_windows_path(std::string folder, std::string_view rest) {
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
@@ -168,14 +70,14 @@ std::optional<std::string> marker_outcome(int exit_code, std::string_view out_by
             if (trim_white_space(line) == success_marker) return std::nullopt;
     }
     for (std::string_view line : lines) {
-        std::string_view trimmed = trim_white_space(line);
-        if (trimmed.size() < error_marker.size() || !trimmed.starts_with(error_marker)) continue;
-        std::string_view message = trimmed.substr(error_marker.size());
+        const std::string trimmed = trim_white_space(line);
+        if (!std::string_view(trimmed).starts_with(error_marker)) continue;
+        std::string_view message = std::string_view(trimmed).substr(error_marker.size());
         for (const auto& guard : guard_sentences)
             if (message.find(guard.code) != std::string_view::npos) return std::string(guard.sentence);
         return std::string(message);
     }
-    std::string_view detail = trim_white_space(err);
+    std::string detail = trim_white_space(err);
     if (detail.empty()) detail = trim_white_space(out_view);
     return with_detail("O comando do Windows não confirmou o sucesso. ", detail);
 }

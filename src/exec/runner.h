@@ -34,10 +34,6 @@ std::optional<std::string> step_outcome(const platform::ProcessResult& result);
 // The marker rules, on the raw outputs of a process that ran to its end.
 std::optional<std::string> marker_outcome(int exit_code, std::string_view out, std::string_view err);
 
-// Bytes as UTF-8 text; each invalid sequence becomes U+FFFD.
-std::string decode_utf8_lossy(std::string_view bytes);
-// Without the Unicode white space at both ends (U+FEFF is not white space).
-std::string_view trim_white_space(std::string_view text);
 // Folder, one "\" and the rest.
 std::string join_windows_path(std::string folder, std::string_view rest);
 

@@ -10,21 +10,6 @@
 namespace halvorine {
 namespace {
 
-bool gap_is_free_area(std::uint64_t cursor, std::uint64_t from) {
-    return from >= cursor && from - cursor >= smallest_free_area;
-}
-
-// The free-area entry add_unallocated_areas makes for a gap.
-Partition free_area_entry(std::uint32_t disk_number, std::uint64_t offset, std::uint64_t size) {
-    Partition area;
-    area.used = 0;
-    area.id = free_area_id(disk_number, offset);
-    area.offset = offset;
-    area.size = size;
-    area.kind = PartitionKind::Unallocated;
-    return area;
-}
-
 bool by_offset(const Partition& a, const Partition& b) { return a.offset < b.offset; }
 
 }  // namespace
@@ -50,7 +35,7 @@ bool is_normalised(const Disk& disk) {
     for (const Partition& p : list) {
         if (is_free_area(p)) continue;
         if (gap_is_free_area(cursor, p.offset) && !matches_next_free(cursor, p.offset - cursor)) return false;
-        cursor = std::max(cursor, entry_end(p));
+        cursor = std::max(cursor, partition_end(p));
     }
     const std::uint64_t end_limit = usable_end(disk);
     if (gap_is_free_area(cursor, end_limit) && !matches_next_free(cursor, end_limit - cursor)) return false;
@@ -81,7 +66,7 @@ void normalise_disk(Disk& disk) {
     std::uint64_t cursor = reserved_at_start;
     for (Partition& p : list) {
         if (gap_is_free_area(cursor, p.offset)) merged.push_back(free_area_entry(disk.number, cursor, p.offset - cursor));
-        cursor = std::max(cursor, entry_end(p));
+        cursor = std::max(cursor, partition_end(p));
         merged.push_back(std::move(p));
     }
     const std::uint64_t end_limit = usable_end(disk);

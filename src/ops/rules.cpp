@@ -80,10 +80,6 @@ std::uint64_t saturating_u64(double value) {
     return static_cast<std::uint64_t>(value);
 }
 
-std::uint64_t entry_end(const Partition& partition) { return saturating_add(partition.offset, partition.size); }
-
-std::uint64_t usable_end(const Disk& disk) { return disk.size >= reserved_at_end ? disk.size - reserved_at_end : 0; }
-
 std::uint32_t file_system_label_limit(FileSystemKind kind) {
     switch (kind) {
         case FileSystemKind::Ntfs: return 32;
@@ -226,7 +222,7 @@ std::pair<std::uint64_t, std::uint64_t> free_range_around(const Disk& disk, std:
                                     [&](const Partition& p) { return p.id == id; });
     if (found == disk.partitions.end()) return {reserved_at_start, limit};
     const Partition& e = *found;
-    const std::uint64_t e_end = entry_end(e);
+    const std::uint64_t e_end = partition_end(e);
     std::uint64_t lower = std::min(e.offset, reserved_at_start);
     std::uint64_t upper = std::max(e_end, limit);
     for (const Partition& p : disk.partitions) {

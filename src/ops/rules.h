@@ -57,9 +57,5 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b);
 // Float to integer by truncation, saturating: NaN and negative values give 0,
 // values past the 64-bit range give the largest value.
 std::uint64_t saturating_u64(double value);
-// The end of an entry, the largest value when it would lie past 64 bits.
-std::uint64_t entry_end(const Partition& partition);
-// The last usable byte position of a disk: its size minus the reserved last MiB.
-std::uint64_t usable_end(const Disk& disk);
 
 }  // namespace halvorine

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "disks/bytes.h"
 #include "helpers/helper_path.h"
 
 namespace halvorine {

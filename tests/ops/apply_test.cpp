@@ -31,24 +31,6 @@ std::vector<Disk> lab_lowercase_ntfs() {
     return disks;
 }
 
-struct RuleCase {
-    const char* name;
-    Operation operation;
-    std::vector<Disk> (*fixture)();
-    std::optional<std::string> refusal;
-};
-
-void run_cases(const std::vector<RuleCase>& cases) {
-    for (const RuleCase& c : cases) {
-        std::vector<Disk> disks = c.fixture();
-        const std::vector<Disk> before = disks;
-        EXPECT_EQ(apply_operation(c.operation, disks), c.refusal) << c.name;
-        if (c.refusal) {
-            EXPECT_EQ(disks, before) << c.name << ": a refusal changed the list";
-        }
-    }
-}
-
 TEST(ApplyPartitionRules, ResizeMove) {
     run_cases({
         {"missing disk", ResizeMove{.id = 10, .new_offset = MiB, .new_size = GiB, .disk = 9}, lab_disks,

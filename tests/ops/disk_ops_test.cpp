@@ -74,24 +74,6 @@ std::vector<Disk> copy_fixture_heavy_first() {
     return disks;
 }
 
-struct RuleCase {
-    const char* name;
-    Operation operation;
-    std::vector<Disk> (*fixture)();
-    std::optional<std::string> refusal;
-};
-
-void run_cases(const std::vector<RuleCase>& cases) {
-    for (const RuleCase& c : cases) {
-        std::vector<Disk> disks = c.fixture();
-        const std::vector<Disk> before = disks;
-        EXPECT_EQ(apply_operation(c.operation, disks), c.refusal) << c.name;
-        if (c.refusal) {
-            EXPECT_EQ(disks, before) << c.name << ": a refusal changed the list";
-        }
-    }
-}
-
 TEST(ApplyDiskRules, DeleteAllAndWipeDisk) {
     run_cases({
         {"missing disk", DeleteAllPartitions{.disk = 9}, lab_disks, "Disco não encontrado."},

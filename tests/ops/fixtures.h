@@ -8,8 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "disks/free_areas.h"
 #include "disks/model.h"
+#include "ops/apply.h"
+#include "ops/operation.h"
 
 namespace halvorine::test {
 
@@ -121,6 +125,27 @@ inline std::vector<Disk> lab_disks() {
                                Entry(51, 101 * MiB, 32 * MiB, "", K::MicrosoftReserved).used(32 * MiB),
                                Entry(52, 133 * MiB, 30 * GiB).letter('C').boot().used(10 * GiB)}));
     return disks;
+}
+
+// One row of a rule table: the operation, the disks it meets, and the
+// sentence it must be refused with (none: accepted). A refused row must also
+// leave the list exactly as it was.
+struct RuleCase {
+    const char* name;
+    Operation operation;
+    std::vector<Disk> (*fixture)();
+    std::optional<std::string> refusal;
+};
+
+inline void run_cases(const std::vector<RuleCase>& cases) {
+    for (const RuleCase& c : cases) {
+        std::vector<Disk> disks = c.fixture();
+        const std::vector<Disk> before = disks;
+        EXPECT_EQ(apply_operation(c.operation, disks), c.refusal) << c.name;
+        if (c.refusal) {
+            EXPECT_EQ(disks, before) << c.name << ": a refusal changed the list";
+        }
+    }
 }
 
 }  // namespace halvorine::test
