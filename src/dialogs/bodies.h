@@ -8,6 +8,7 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/inputs.h"
+#include "dialogs/run_record.h"
 #include "disks/model.h"
 
 namespace halvorine {
@@ -33,9 +34,10 @@ void draw_check_window(float width, CheckDialog& dialog, bool demo_shown, Dialog
 void draw_media_creator(float width, MediaCreatorDialog& dialog, DialogOutcome& outcome);
 void draw_apply_dialog(float width, ApplyConfirmDialog& dialog, AppState& state, Viewport& viewport,
                        DialogOutcome& outcome);
-// `running`: the job's done flag is not set yet.
-void draw_execution_window(float width, ExecutionDialog& dialog, bool running, DialogOutcome& outcome);
+// `snapshot`: the frame's one copy of the job, taken by the host.
+void draw_execution_window(float width, ExecutionDialog& dialog, const ExecutionSnapshot& snapshot,
+                           DialogOutcome& outcome);
 // Sets `cancel` when the user asked to stop the simulation.
-void draw_simulation_dialog(float width, SimulationDialog& dialog, const AppState& state, bool& cancel);
+void draw_simulation_dialog(float width, const SimulationTick& tick, const AppState& state, bool& cancel);
 
 }  // namespace halvorine

@@ -1,8 +1,8 @@
 // The one modal dialog of the window: its twenty-two kinds with the values
 // each edits, and the outcome a body reports to the host. Plain values: a
 // dialog owns its texts and lists and shares nothing with the application
-// state; only the execution window holds a job handle, so a Dialog can be
-// moved but never copied.
+// state; only the windows that show a job hold its handle, so a Dialog can
+// be moved but never copied.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,9 @@
 
 #include "disks/model.h"
 #include "exec/execution_job.h"
+#include "jobs/check.h"
 #include "jobs/job_handle.h"
+#include "jobs/surface_test.h"
 #include "ops/operation.h"
 
 namespace halvorine {
@@ -151,6 +153,8 @@ struct SurfaceTestDialog {
     std::string name{};  // of the disk or partition under test
     std::uint64_t range_start = 0;
     std::uint64_t range_size = 0;
+    // Giving up the dialog releases the job, which asks it to stop.
+    std::optional<JobHandle<SurfaceTestState>> job{};
     std::uint32_t disk_number = 0;
     std::uint32_t bytes_per_sector = 0;
     bool complete_read = false;
@@ -158,6 +162,9 @@ struct SurfaceTestDialog {
 
 // 15
 struct CheckDialog {
+    // Absent until the first "Verificar"; then the latest check. Giving up
+    // the dialog releases it, which asks it to stop.
+    std::optional<JobHandle<CheckState>> job{};
     char letter = 'C';
 };
 

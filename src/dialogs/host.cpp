@@ -10,7 +10,9 @@
 #include "dialogs/bodies.h"
 #include "dialogs/chrome.h"
 #include "dialogs/inputs.h"
+#include "dialogs/run_record.h"
 #include "dialogs/small_dialogs.h"
+#include "dialogs/text_files.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
 #include "theme/palette.h"
@@ -140,17 +142,22 @@ bool show_kind(Frame& f, ApplyConfirmDialog& d) {
     return framed(f, [&] { draw_apply_dialog(f.width, d, f.state, f.viewport, f.outcome); });
 }
 bool show_kind(Frame& f, ExecutionDialog& d) {
-    const bool running = d.job.is_running();
-    framed(f, [&] { draw_execution_window(f.width, d, running, f.outcome); });
-    if (running) f.viewport.request_repaint_after(execution_repaint_seconds);
+    const ExecutionSnapshot snapshot = take_execution_snapshot(d.job);
+    finish_ended_run(f.state, d, snapshot,
+                     [](const std::string& kind, const std::string& text) { return save_text_file(kind, text); });
+    framed(f, [&] { draw_execution_window(f.width, d, snapshot, f.outcome); });
+    if (snapshot.running) f.viewport.request_repaint_after(execution_repaint_seconds);
     // Neither the close button nor Escape ends a run.
     return false;
 }
 bool show_kind(Frame& f, SimulationDialog& d) {
+    const SimulationTick tick = simulation_tick(d, ImGui::GetTime(), f.state.queue.size());
     bool cancel = false;
-    const bool close = framed(f, [&] { draw_simulation_dialog(f.width, d, f.state, cancel); });
+    const bool close = framed(f, [&] { draw_simulation_dialog(f.width, tick, f.state, cancel); });
+    // The window animates for as long as it is open.
+    f.viewport.request_repaint();
     // Closing the window cancels the simulation without committing it.
-    if (close || cancel) f.outcome = DialogOutcome::Close{};
+    finish_simulation_frame(f.state, tick, close || cancel, f.outcome);
     return false;
 }
 bool show_kind(Frame& f, RefreshConfirmDialog&) {

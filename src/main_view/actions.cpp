@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "dialogs/actions.h"
 #include "dialogs/dialog.h"
 
 namespace halvorine {
@@ -113,17 +114,7 @@ std::vector<ActionGroup> context_menu_groups(const AppState& state) {
     return groups;
 }
 
-std::optional<std::string> run_action(AppState& state, ActionId action) {
-    // Every action starts by finding the selected disk in the planned list, so
-    // a stale selection is refused the same way wherever it was started.
-    if (!find_disk(state, state.selected_disk)) return std::string("Selecione um disco.");
-
-    // The actions themselves (their dialogs, confirmations and immediate
-    // queueing) come with the user-action module; until then a valid
-    // selection does nothing here.
-    (void)action;
-    return std::nullopt;
-}
+std::optional<std::string> run_action(AppState& state, ActionId action) { return perform_action(state, action); }
 
 void open_action_dialog(AppState& state, ActionId action) {
     if (auto refusal = run_action(state, action)) state.dialog = message_dialog(action_refusal_title, *refusal);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/dialog.h"
+#include "dialogs/text_files.h"
 #include "main_view/actions.h"
 
 namespace halvorine {
@@ -127,10 +128,7 @@ void ask_refresh(AppState& state) {
 void apply_menu_choice(AppState& state, Viewport& viewport, int index) {
     switch (index) {
         case 0: ask_refresh(state); break;
-        case 1:
-            // Saving the plan comes with the text-file module; the entry is
-            // offered already and does nothing until then.
-            break;
+        case 1: save_plan(state); break;
         case 2: open_tab(state, ToolTab::Manual); break;
         case 3: state.dialog = AboutDialog{}; break;
         case 4: viewport.close(); break;

@@ -6,6 +6,7 @@
 #include "main_view/frame_parts.h"
 #include "platform/platform.h"
 #include "theme/painting.h"
+#include "tools/tool_pages.h"
 
 namespace halvorine {
 
@@ -88,14 +89,11 @@ void draw_status_bar(const AppState& state, const PixelMap& px, float width, flo
 }
 
 void tool_page_area(AppState& state, Viewport& viewport, ImVec2 min, ImVec2 max) {
-    (void)state;
-    (void)viewport;
     if (max.x <= min.x || max.y <= min.y) return;
     ImGui::SetCursorScreenPos(min);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     if (ImGui::BeginChild("##tool-page", ImVec2(max.x - min.x, max.y - min.y), false, flags)) {
-        // The tool pages come with the tools module; until then the page of
-        // a tool tab stays empty.
+        draw_tool_tab(state, viewport, state.active_tab);
     }
     ImGui::EndChild();
 }

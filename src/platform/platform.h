@@ -139,6 +139,39 @@ std::vector<std::string> command_line_arguments(int argc, char** argv);
 // window system has no such level.
 void set_window_bottom(void* glfw_window);
 
+// ---------------------------------------------------------------- directory listing
+//
+// Only reads listings: no file is opened, no link is followed.
+
+// The separator between the components of a path on this system.
+#ifdef _WIN32
+inline constexpr char directory_separator = '\\';
+#else
+inline constexpr char directory_separator = '/';
+#endif
+
+// Attribute bits and the reparse tag bit as Windows gives them; the POSIX
+// stand-in reports its folders and symbolic links in the same terms.
+inline constexpr std::uint32_t file_attribute_directory = 0x10;
+inline constexpr std::uint32_t file_attribute_reparse_point = 0x400;
+inline constexpr std::uint32_t reparse_tag_name_surrogate_bit = 0x20000000;
+inline constexpr std::uint32_t reparse_tag_symlink = 0xA000000C;
+
+struct DirectoryEntry {
+    // The entry's own name. Windows: UTF-8 (invalid UTF-16 units become
+    // U+FFFD). POSIX: the name's raw bytes, so a path built from it opens.
+    std::string name;
+    std::uint32_t attributes = 0;
+    std::uint32_t reparse_tag = 0;  // meaningful with file_attribute_reparse_point
+    std::uint64_t size = 0;         // a file's size, from the listing itself
+};
+
+// Every entry of the folder except "." and "..", in the order the system
+// lists them; entries the system reports as failed are left out. None when
+// the listing cannot be opened. Windows: FindFirstFileExW / FindNextFileW
+// (long paths through the \\?\ form). POSIX: opendir / readdir and lstat.
+std::optional<std::vector<DirectoryEntry>> list_directory(const std::string& path);
+
 // ---------------------------------------------------------------- processes
 
 // How far a child process got. run_process never returns while a child it
@@ -179,7 +212,96 @@ struct ProcessResult {
 // and returns when the child has ended. No time limit. Blocks the caller.
 ProcessResult run_process(const ProcessRequest& request);
 
+// Starts the program (full path, never looked up in PATH) with the arguments
+// and does not wait for it: no pipes, this program's environment and folder,
+// and the handles of the started process are released at once. None when it
+// was started, else the system's text for the failure.
+std::optional<std::string> start_detached(const std::string& program, const std::vector<std::string>& arguments);
+
+
+// ---------------------------------------------------------------- surface reads
+//
+// The surface test's device work: a device opened for reading only and kept
+// open until the test ends, positioned reads into the caller's buffer, and
+// the clock that times them. Never writes.
+
+struct ReadDevice {
+    std::uintptr_t value = 0;
+};
+
+struct ReadDeviceOpening {
+    std::optional<ReadDevice> device;  // none when the system refused
+    bool access_denied = false;        // the refusal was a lack of permission
+    std::string error;                 // the system's text for the refusal
+};
+
+// Windows: CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE
+// | FILE_SHARE_DELETE, OPEN_EXISTING, no flags). POSIX stand-in: open(2)
+// read-only, so it opens plain files only ("\\.\PhysicalDriveN" is no path there).
+ReadDeviceOpening open_device_for_reading(const std::string& path);
+// Reads exactly `length` bytes at byte `position` into `into`, retrying an
+// interrupted read; false when positioning or reading failed or the device
+// ended before `length` bytes.
+bool read_device_at(ReadDevice device, std::uint64_t position, std::uint8_t* into, std::size_t length);
+void close_read_device(ReadDevice device);
+// Seconds of a monotonic clock with sub-millisecond resolution; only
+// differences mean anything.
+double read_clock_seconds();
 
 // ---------------------------------------------------------------- files and clock
+
+// The path names an existing folder (false when it cannot be asked).
+bool directory_exists(const std::string& path);
+// `name` under `folder`, with this system's separator ('\\' on Windows).
+std::string join_path(const std::string& folder, const std::string& name);
+
+// Creating a file only when it does not exist yet (Windows: CreateFileW with
+// CREATE_NEW; POSIX: open with O_CREAT | O_EXCL), then writing every byte
+// and closing it. An existing file is never opened. A write failure leaves
+// the file as far as it was written.
+struct ExclusiveCreate {
+    bool exists = false;               // the path was taken; nothing was done
+    std::optional<std::string> error;  // any other failure: the system's text and " (os error N)"
+    bool written() const { return !exists && !error; }
+};
+ExclusiveCreate create_file_exclusive(const std::string& path, const std::string& bytes);
+
+// The disk benchmark's test file, read and written past the system's cache.
+// Every failure is the system's text; nothing here retries or interprets.
+
+// Creates an empty file for writing, only when the name is free, with the
+// ordinary sharing of reading, writing and deleting, and closes it again.
+std::optional<std::string> create_new_empty_file(const std::string& path);
+// An open unbuffered file. Opaque: only the calls below look inside.
+struct UnbufferedFile {
+    std::uintptr_t value = 0;
+};
+struct UnbufferedOpen {
+    std::optional<UnbufferedFile> file;
+    std::string error;  // with no file: the system's text
+};
+// Opens an existing file for reading and writing, sharing reading, writing
+// and deleting, without system caching and with write-through (Windows:
+// FILE_FLAG_NO_BUFFERING | FILE_FLAG_WRITE_THROUGH; POSIX: O_DIRECT | O_SYNC,
+// or O_SYNC alone where the file system refuses O_DIRECT). Offsets, lengths
+// and buffer addresses must then be multiples of 4096.
+UnbufferedOpen open_unbuffered_file(const std::string& path);
+// Positions the file at `offset` from its start and reads exactly `length`
+// bytes (an interrupted read is retried; a read that ends early is an
+// unexpected end of file) or writes all of them.
+std::optional<std::string> unbuffered_read_at(UnbufferedFile file, std::uint64_t offset, std::uint8_t* data,
+                                              std::size_t length);
+std::optional<std::string> unbuffered_write_at(UnbufferedFile file, std::uint64_t offset, const std::uint8_t* data,
+                                               std::size_t length);
+void close_unbuffered_file(UnbufferedFile file);
+// Deletes a file; the system's text when it cannot.
+std::optional<std::string> remove_file(const std::string& path);
+// The system's temporary folder as text (units that are not valid text become
+// U+FFFD). Windows: GetTempPathW, with its trailing backslash; POSIX: TMPDIR
+// or "/tmp".
+std::string temporary_folder();
+std::uint32_t current_process_id();
+// A monotonic clock with sub-millisecond resolution; only differences mean anything.
+std::uint64_t monotonic_nanoseconds();
 
 }  // namespace halvorine::platform

@@ -1,5 +1,6 @@
 // Child processes for the Linux build: posix_spawn with three pipes, one
-// poll loop that writes standard input while it drains both outputs.
+// poll loop that writes standard input while it drains both outputs. A
+// detached start has no pipes; a thread of its own reaps the child.
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -296,6 +299,40 @@ ProcessResult run_process(const ProcessRequest& request) {
         result.failure = ProcessFailure::None;
     }
     return result;
+}
+
+std::optional<std::string> start_detached(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argument_texts;
+    argument_texts.push_back(program);
+    for (const auto& argument : arguments) argument_texts.push_back(argument);
+    std::vector<char*> argv = pointers(argument_texts);
+
+    // The child starts with no signal blocked and in a process group of its
+    // own, so an interrupt meant for this program does not reach it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t no_signals;
+    sigemptyset(&no_signals);
+    posix_spawnattr_setsigmask(&attributes, &no_signals);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    pid_t pid = 0;
+    int spawn_error = ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawn_error != 0) return error_text(spawn_error);
+
+    // Nobody waits for the child, so a thread of its own reaps it when it ends.
+    // Without that thread it stays a zombie until this program ends, which
+    // harms nothing.
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
+    return std::nullopt;
 }
 
 }  // namespace halvorine::platform

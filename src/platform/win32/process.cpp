@@ -1,6 +1,7 @@
 // Child processes on Windows: CreateProcessW with three anonymous pipes. Two
 // threads drain standard output and error while this thread writes standard
-// input, so no pipe can fill up and stall the child.
+// input, so no pipe can fill up and stall the child. A detached start has no
+// pipes and keeps no handle.
 #include <windows.h>
 
 #include <algorithm>
@@ -254,6 +255,22 @@ ProcessResult run_process(const ProcessRequest& request) {
         finished.error = error_text(read_error);
     }
     return finished;
+}
+
+std::optional<std::string> start_detached(const std::string& program, const std::vector<std::string>& arguments) {
+    std::wstring wide_program = win32::to_wide(program);
+    std::wstring line = win32::to_wide(win32::command_line(program, arguments));
+    line.push_back(L'\0');  // CreateProcessW may write into the command line
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    // Nothing is inherited: the child shares no handle of ours.
+    if (!CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
+        return error_text(GetLastError());
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return std::nullopt;
 }
 
 }  // namespace halvorine::platform
