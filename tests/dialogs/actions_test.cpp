@@ -60,7 +60,9 @@ std::vector<Disk> fixture_disks() {
 
 // C, D, E and F are on the disks; Z is another drive of the system; so the
 // first assignable letter is G.
-test::StateWithFakeSystem fixture_state() { return test::StateWithFakeSystem(fixture_disks(), {'C', 'D', 'E', 'F', 'Z'}); }
+test::StateWithFakeSystem fixture_state() {
+    return test::StateWithFakeSystem(fixture_disks(), {'C', 'D', 'E', 'F', 'Z'});
+}
 
 // ---------------------------------------------------------------- dialogs as text
 
@@ -288,8 +290,8 @@ TEST(PerformAction, WizardsAndDiskActions) {
 
 TEST(PerformAction, MigrationWithoutAWindowsDiskHasNoSource) {
     std::vector<Disk> disks = fixture_disks();
-    disks.erase(disks.begin());                     // disk 0
-    disks.erase(disks.begin() + 4);                 // disk 5
+    disks.erase(disks.begin());      // disk 0
+    disks.erase(disks.begin() + 4);  // disk 5
     test::StateWithFakeSystem fixture(disks, {});
     fixture.state.selected_disk = 1;
     EXPECT_EQ(outcome_of(fixture.state, A::MigrateSystemWizard, never_started()), opens(wizard(2, 0, {})));

@@ -4,7 +4,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <latch>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,6 +46,21 @@ ProcessResult failed(ProcessFailure failure, std::string error) {
     result.error = std::move(error);
     return result;
 }
+
+// Opens on destruction too, so a failed assertion never leaves a worker stuck.
+class Gate {
+public:
+    ~Gate() { open(); }
+    void open() {
+        if (!opened_.exchange(true)) promise_.set_value();
+    }
+    void wait() const { future_.wait(); }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> future_ = promise_.get_future().share();
+    std::atomic<bool> opened_{false};
+};
 
 // A system whose process runner answers with a fixed reply and keeps the
 // requests it was given.
@@ -153,30 +168,25 @@ TEST(CheckJob, ARunnerThatThrowsStillEndsWithAText) {
 }
 
 TEST(CheckJob, ReleasingWhileChkdskRunsOnlySetsStopAndTheWorkerStillFinishes) {
-    auto reached = std::make_shared<std::latch>(1);
-    auto go_on = std::make_shared<std::latch>(1);
+    auto reached = std::make_shared<Gate>();
+    auto go_on = std::make_shared<Gate>();
     auto finished_run = std::make_shared<std::atomic<bool>>(false);
-    std::optional<JobHandle<CheckState>> job;
-    std::shared_ptr<std::atomic<bool>> stop;
-    std::shared_ptr<std::atomic<bool>> done;
-    {
-        CheckServices services{[] { return std::string("C:\\Windows\\System32"); },
-                               [=](const ProcessRequest&) {
-                                   reached->count_down();
-                                   go_on->wait();
-                                   finished_run->store(true);
-                                   return finished("fim\r\n");
-                               }};
-        job = start_check_job('C', std::move(services));
-        stop = job->stop_flag();
-        done = job->done_flag();
-    }
+    CheckServices services{[] { return std::string("C:\\Windows\\System32"); },
+                           [=](const ProcessRequest&) {
+                               reached->open();
+                               go_on->wait();
+                               finished_run->store(true);
+                               return finished("fim\r\n");
+                           }};
+    std::optional<JobHandle<CheckState>> job = start_check_job('C', std::move(services));
+    const std::shared_ptr<std::atomic<bool>> stop = job->stop_flag();
+    const std::shared_ptr<std::atomic<bool>> done = job->done_flag();
     reached->wait();
     release_check_job(job);
     EXPECT_FALSE(job.has_value());
     EXPECT_TRUE(stop->load());
     EXPECT_FALSE(done->load());  // chkdsk is not ended by the release
-    go_on->count_down();
+    go_on->open();
     for (int i = 0; i < 60000 && !done->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(done->load());
     EXPECT_TRUE(finished_run->load());
