@@ -8,16 +8,4 @@
 
 namespace halvorine {
 
-namespace {
-
-void leave_button(float width, const char* text, bool enabled, DialogOutcome& outcome) {
-    if (dialog_buttons(body_width(width), {{text, true, enabled}})) outcome = DialogOutcome::Close{};
-}
-
-}  // namespace
-
-void draw_copy_wizard(float width, CopyWizard&, const CopyWizardInputs&, DialogOutcome& outcome) {
-    leave_button(width, "Cancelar", true, outcome);
-}
-
 }  // namespace halvorine

@@ -136,10 +136,10 @@ TEST(PropertiesView, LetteredNtfsPartition) {
 }
 
 TEST(PropertiesView, FreeAreaHasNoPieAndNoUsage) {
-    const Disk disk = gpt_disk(0, 10 * GiB, {ntfs(5, MiB, 2 * GiB, 'K')});
-    const Partition* area = test::first_free_area({disk}, 0);
+    const std::vector<Disk> disks{gpt_disk(0, 10 * GiB, {ntfs(5, MiB, 2 * GiB, 'K')})};
+    const Partition* area = test::first_free_area(disks, 0);
     ASSERT_NE(area, nullptr);
-    const PropertiesView view = properties_view({disk, *area});
+    const PropertiesView view = properties_view({disks[0], *area});
     EXPECT_EQ(view.heading, "Não alocado");
     EXPECT_FALSE(view.pie);
     EXPECT_EQ(value_of(view.rows, "Sistema de arquivos"), "Não alocado");
