@@ -11,6 +11,7 @@
 #include "dialogs/bodies.h"
 #include "dialogs/chrome.h"
 #include "dialogs/run_record.h"
+#include "theme/painting.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 
@@ -19,7 +20,6 @@ namespace halvorine {
 namespace {
 
 constexpr float progress_list_max_height = 220.0f;
-constexpr float pi = 3.14159265358979f;
 
 void coloured_label(const std::string& text, Rgb colour) {
     ImGui::PushStyleColor(ImGuiCol_Text, im_vec4(colour));
@@ -31,20 +31,6 @@ void progress_bar(float content_width_px, float fraction) {
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, im_vec4(palette::accent_blue));
     ImGui::ProgressBar(fraction, ImVec2(content_width_px, 0.0f), "");  // "": no text on the bar
     ImGui::PopStyleColor();
-}
-
-// A three-quarter ring turning once a second, as high as a standard widget.
-void spinner() {
-    const float size = ImGui::GetFrameHeight();
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(size, size));
-    const float s = ui_scale();
-    const float radius = size * 0.5f - 2.0f * s;
-    const ImVec2 centre(at.x + size * 0.5f, at.y + size * 0.5f);
-    const float turn = static_cast<float>(std::fmod(ImGui::GetTime(), 1.0)) * 2.0f * pi;
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->PathArcTo(centre, radius, turn, turn + 1.5f * pi, 24);
-    draw->PathStroke(im_col(palette::accent_blue), 0, 2.5f * s);
 }
 
 void running_row(const std::string& text) {

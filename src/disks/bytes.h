@@ -18,6 +18,8 @@ std::uint16_t read_u16(Bytes bytes, std::size_t at);
 std::uint32_t read_u32(Bytes bytes, std::size_t at);
 std::uint64_t read_u64(Bytes bytes, std::size_t at);
 
+// Appends one code point (U+0000 to U+10FFFF) as UTF-8.
+void append_utf8(std::string& out, char32_t c);
 // Each ill-formed sequence (a maximal subpart, as Unicode recommends) becomes U+FFFD.
 std::string decode_utf8_lossy(Bytes bytes);
 std::string decode_utf8_lossy(std::string_view bytes);

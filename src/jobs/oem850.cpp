@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "disks/bytes.h"
+
 namespace halvorine {
 
 namespace {
@@ -26,20 +28,6 @@ constexpr std::array<char16_t, 128> upper_half = {
     0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // 0xF0
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // 0xF8
 };
-
-// Only code points below U+10000 reach here.
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Removes the carriage returns that end `line` (the part of `out` from `start`).
 void trim_line_end(std::string& out, std::size_t start) {

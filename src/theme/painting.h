@@ -129,4 +129,9 @@ ToggleResponse toggle_button(std::string_view text, bool selected, bool enabled)
 void paint_toggle_button(ImDrawList* draw, const ToggleResponse& response, std::string_view text,
                          bool selected, bool enabled);
 
+// The busy indicator (the toolkit has none): a three-quarter ring in the
+// accent blue turning once a second, a square item as high as a standard
+// widget at the cursor. Callers keep repainting while it shows.
+void spinner();
+
 }  // namespace halvorine

@@ -25,7 +25,6 @@ namespace {
 
 constexpr float space_row_height = 24.0f;
 constexpr int folder_pictogram = 18;
-constexpr float pi = 3.14159265358979f;
 
 void text(std::string_view value) { ImGui::TextUnformatted(value.data(), value.data() + value.size()); }
 
@@ -49,18 +48,8 @@ void draw_space_controls(AppState& state, const SpaceJobView& job, const std::ve
     if (response.clicked) click_space_button(state, [](std::string path) { return start_space_scan_job(path); });
 }
 
-void draw_spinner(float side) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(side, side));
-    const ImVec2 centre(at.x + side * 0.5f, at.y + side * 0.5f);
-    const float turn = static_cast<float>(std::fmod(ImGui::GetTime(), 1.0)) * 2.0f * pi;
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->PathArcTo(centre, side * 0.35f, turn, turn + 1.5f * pi, 24);
-    draw->PathStroke(colour(palette::accent_blue), ImDrawFlags_None, 2.0f * ui_scale());
-}
-
 void draw_space_progress(const SpaceJobView& job) {
-    draw_spinner(ImGui::GetFrameHeight());
+    spinner();
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
     text(space_progress_text(job.files, job.bytes));

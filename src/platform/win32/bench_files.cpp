@@ -14,21 +14,7 @@ namespace {
 
 constexpr DWORD ordinary_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::string system_error_text(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    std::wstring text;
-    if (n != 0 && buffer) text.assign(buffer, n);
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-        text.pop_back();
-    std::string result = text.empty() ? "erro " + std::to_string(code) : win32::to_utf8(text);
-    return result + " (os error " + std::to_string(code) + ")";
-}
-
-std::string last_error_text() { return system_error_text(GetLastError()); }
+std::string last_error_text() { return win32::system_error_text(GetLastError()); }
 
 HANDLE handle_of(UnbufferedFile file) { return reinterpret_cast<HANDLE>(file.value); }
 

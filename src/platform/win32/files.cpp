@@ -9,24 +9,6 @@
 
 namespace halvorine::platform {
 
-namespace {
-
-std::string os_error_text(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    std::wstring text;
-    if (n != 0 && buffer) text.assign(buffer, n);
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-        text.pop_back();
-    std::string result = text.empty() ? "erro " + std::to_string(code) : win32::to_utf8(text);
-    return result + " (os error " + std::to_string(code) + ")";
-}
-
-}  // namespace
-
 bool directory_exists(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(win32::to_wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -47,7 +29,7 @@ ExclusiveCreate create_file_exclusive(const std::string& path, const std::string
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
             result.exists = true;
         else
-            result.error = os_error_text(code);
+            result.error = win32::system_error_text(code);
         return result;
     }
     std::size_t done = 0;
@@ -55,16 +37,16 @@ ExclusiveCreate create_file_exclusive(const std::string& path, const std::string
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
         DWORD written = 0;
         if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) {
-            result.error = os_error_text(GetLastError());
+            result.error = win32::system_error_text(GetLastError());
             break;
         }
         if (written == 0) {
-            result.error = os_error_text(ERROR_WRITE_FAULT);
+            result.error = win32::system_error_text(ERROR_WRITE_FAULT);
             break;
         }
         done += written;
     }
-    if (!CloseHandle(file) && !result.error) result.error = os_error_text(GetLastError());
+    if (!CloseHandle(file) && !result.error) result.error = win32::system_error_text(GetLastError());
     return result;
 }
 

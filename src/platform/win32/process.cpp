@@ -17,20 +17,6 @@ namespace halvorine::platform {
 
 namespace {
 
-std::string error_text(DWORD code) {
-    wchar_t* buffer = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    std::wstring text;
-    if (n != 0 && buffer) text.assign(buffer, n);
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-        text.pop_back();
-    if (text.empty()) return "erro " + std::to_string(code);
-    return win32::to_utf8(text);
-}
-
 class Handle {
 public:
     Handle() = default;
@@ -141,7 +127,7 @@ void drain(Drain& target) noexcept {
 ProcessResult failure(ProcessFailure kind, DWORD code) {
     ProcessResult result;
     result.failure = kind;
-    result.error = error_text(code);
+    result.error = win32::system_message(code);
     return result;
 }
 
@@ -236,23 +222,23 @@ ProcessResult run_process(const ProcessRequest& request) {
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(input.size() - written, 1u << 20));
         DWORD done = 0;
         if (!WriteFile(in_write.get(), input.data() + written, chunk, &done, nullptr))
-            return finish(ProcessFailure::WriteFailed, error_text(GetLastError()));
+            return finish(ProcessFailure::WriteFailed, win32::system_message(GetLastError()));
         if (done == 0) return finish(ProcessFailure::WriteFailed, "nenhum byte foi aceito");
         written += done;
     }
     in_write.reset();  // ends the child's input
 
     if (WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED)
-        return finish(ProcessFailure::WaitFailed, error_text(GetLastError()));
+        return finish(ProcessFailure::WaitFailed, win32::system_message(GetLastError()));
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(process.get(), &exit_code))
-        return finish(ProcessFailure::WaitFailed, error_text(GetLastError()));
+        return finish(ProcessFailure::WaitFailed, win32::system_message(GetLastError()));
     result.exit_code = static_cast<int>(exit_code);
     ProcessResult finished = finish(ProcessFailure::None, {});
     DWORD read_error = out_drain.error != 0 ? out_drain.error : err_drain.error;
     if (read_error != 0) {
         finished.failure = ProcessFailure::WaitFailed;
-        finished.error = error_text(read_error);
+        finished.error = win32::system_message(read_error);
     }
     return finished;
 }
@@ -267,7 +253,7 @@ std::optional<std::string> start_detached(const std::string& program, const std:
     // Nothing is inherited: the child shares no handle of ours.
     if (!CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info))
-        return error_text(GetLastError());
+        return win32::system_message(GetLastError());
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     return std::nullopt;

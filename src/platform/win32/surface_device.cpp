@@ -15,20 +15,6 @@ namespace {
 
 HANDLE to_handle(ReadDevice device) { return reinterpret_cast<HANDLE>(device.value); }
 
-std::string os_error_text(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    std::wstring text;
-    if (n != 0 && buffer) text.assign(buffer, n);
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-        text.pop_back();
-    std::string result = text.empty() ? "erro " + std::to_string(code) : win32::to_utf8(text);
-    return result + " (os error " + std::to_string(code) + ")";
-}
-
 }  // namespace
 
 ReadDeviceOpening open_device_for_reading(const std::string& path) {
@@ -39,7 +25,7 @@ ReadDeviceOpening open_device_for_reading(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         opening.access_denied = code == ERROR_ACCESS_DENIED || code == ERROR_PRIVILEGE_NOT_HELD;
-        opening.error = os_error_text(code);
+        opening.error = win32::system_error_text(code);
         return opening;
     }
     opening.device = ReadDevice{reinterpret_cast<std::uintptr_t>(handle)};

@@ -13,4 +13,10 @@ std::string to_utf8(const std::wstring& wide);
 // None when the text is not valid UTF-16.
 std::optional<std::string> to_utf8_strict(const std::wstring& wide);
 
+// The system's own sentence for an error code, without its trailing line end
+// ("erro N" when the system has none).
+std::string system_message(unsigned long code);
+// The same followed by " (os error N)", as the saved-file and device errors show it.
+std::string system_error_text(unsigned long code);
+
 }  // namespace halvorine::platform::win32
