@@ -18,7 +18,7 @@ void draw_create_dialog(float width, CreateDialog& dialog, const NewPartitionInp
     file_system_row("Sistema de arquivos:", dialog.file_system);
 
     // The new partition has no used part; its start may move anywhere in the area.
-    resize_bar(dialog.area_start, dialog.area_end, dialog.offset, dialog.size,
+    resize_bar(body_width(width), dialog.area_start, dialog.area_end, dialog.offset, dialog.size,
                create_view(dialog, inputs).bar_minimum, true, 0);
 
     bool size_changed = false;

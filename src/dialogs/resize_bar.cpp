@@ -90,11 +90,13 @@ void paint(const BarLayout& l, std::uint64_t size, bool can_move) {
 
 }  // namespace
 
-bool resize_bar(std::uint64_t lower, std::uint64_t upper, std::uint64_t& offset, std::uint64_t& size,
+bool resize_bar(float content_width, std::uint64_t lower, std::uint64_t upper, std::uint64_t& offset, std::uint64_t& size,
                 std::uint64_t minimum, bool can_move, std::uint64_t used) {
     const float s = ui_scale();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float width = ImGui::GetContentRegionAvail().x;
+    // The body's width, not the region left in the window: that reaches past
+    // the body's right margin.
+    const float width = content_width * s;
     const BarLayout l = bar_layout(lower, upper, offset, size, used, can_move, at.x, at.y, width, s);
 
     const ImGuiIO& io = ImGui::GetIO();

@@ -9,11 +9,11 @@
 
 namespace halvorine {
 
-// Draws the bar (the available width, 54 high) in the current row and applies
+// Draws the bar (`content_width` points wide, 54 high) in the current row and applies
 // this frame's drags. `can_move`: the start may change (left handle and
 // middle active). `used` is drawn as a strip inside the block. Returns true
 // when a drag changed the offset or the size this frame.
-bool resize_bar(std::uint64_t lower, std::uint64_t upper, std::uint64_t& offset, std::uint64_t& size,
+bool resize_bar(float content_width, std::uint64_t lower, std::uint64_t upper, std::uint64_t& offset, std::uint64_t& size,
                 std::uint64_t minimum, bool can_move, std::uint64_t used);
 
 }  // namespace halvorine

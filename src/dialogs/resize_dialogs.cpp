@@ -32,7 +32,7 @@ void draw_resize_dialog(float width, ResizeDialog& dialog, const AppState& state
     ImGui::PushID("resize");
     const ResizeView bar_view = resize_view(dialog, state.planned);
     hint_label(bar_view.hint);
-    resize_bar(dialog.lower, dialog.upper, dialog.offset, dialog.size, dialog.minimum, dialog.can_move,
+    resize_bar(body_width(width), dialog.lower, dialog.upper, dialog.offset, dialog.size, dialog.minimum, dialog.can_move,
                bar_view.bar_used);
 
     // Each row reads the values as the rows above left them this frame.
@@ -58,7 +58,7 @@ void draw_resize_dialog(float width, ResizeDialog& dialog, const AppState& state
 void draw_split_dialog(float width, SplitDialog& dialog, const NewPartitionInputs& inputs, DialogOutcome& outcome) {
     ImGui::PushID("split");
     std::uint64_t start = 0;
-    resize_bar(0, dialog.partition_size, start, dialog.kept, dialog.minimum, false, 0);
+    resize_bar(body_width(width), 0, dialog.partition_size, start, dialog.kept, dialog.minimum, false, 0);
 
     std::uint64_t bytes = 0;
     if (edit_size_row(split_view(dialog, inputs).kept, bytes)) dialog.kept = bytes;

@@ -41,7 +41,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(420, 200));
         ImGui::Begin("bar", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-        resize_bar(lower, upper, offset, size, minimum, can_move, 0);
+        resize_bar(400.0f, lower, upper, offset, size, minimum, can_move, 0);  // the window's inner width
         ImGui::End();
         ImGui::PopStyleVar();
         ImGui::Render();

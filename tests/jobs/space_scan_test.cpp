@@ -182,7 +182,9 @@ TEST(SpaceScan, KeepsThe500LargestChildrenButCountsThemAll) {
     FakeTree tree;
     std::uint64_t total = 0;
     for (std::uint64_t i = 1; i <= 501; ++i) {
-        tree.folders[root].push_back(file("f" + std::to_string(i), i));
+        std::string name = "f";
+        name += std::to_string(i);  // appended, not "f" + ...: g++ 12 -O3 warns falsely on that form
+        tree.folders[root].push_back(file(name, i));
         total += i;
     }
     Job job;
