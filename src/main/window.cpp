@@ -233,7 +233,11 @@ int run_window(StartOptions options, std::chrono::steady_clock::time_point start
 
     Drag drag;
     std::optional<double> repaint_at;
-    int frames_due = 2;
+    // Frames drawn after every event: the backend's latched presses and hover
+    // states need two, and an auto-sized dialog whose content changed needs a
+    // third to take its new size and centre again.
+    constexpr int frames_per_event = 3;
+    int frames_due = frames_per_event;
     unsigned long long events_seen = event_count;
     std::uint64_t completed_frames = 0;
     std::optional<int> exit_code;
@@ -251,7 +255,7 @@ int run_window(StartOptions options, std::chrono::steady_clock::time_point start
         }
         if (event_count != events_seen || glfwWindowShouldClose(window)) {
             events_seen = event_count;
-            frames_due = std::max(frames_due, 2);
+            frames_due = std::max(frames_due, frames_per_event);
         }
         if (repaint_at && glfwGetTime() >= *repaint_at) {
             repaint_at.reset();

@@ -1,7 +1,7 @@
 // The native window and its event loop: GLFW with Dear ImGui over OpenGL 3.
 // Idle, the loop sleeps in the window system until an event or a repaint
-// deadline; after each event it draws two frames so that ImGui's latched
-// presses and hover states settle.
+// deadline; after each event it draws a few frames so that ImGui's latched
+// presses, hover states and auto-sized dialogs settle.
 #pragma once
 
 #include <chrono>
