@@ -29,16 +29,6 @@ void page_heading(const std::string& text) {
 
 void space(float points) { ImGui::Dummy(ImVec2(0.0f, points * ui_scale())); }
 
-// Text whose left edge sits at `at.x` and whose middle sits at `at.y`.
-void text_left_centre(ImDrawList* draw, const FontChoice& choice, ImVec2 at, Rgb colour, const std::string& text) {
-    ImFont* font = choice.font ? choice.font : ImGui::GetFont();
-    const float size = choice.font ? choice.size : ImGui::GetFontSize();
-    const char* end = text.data() + text.size();
-    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), end);
-    draw->AddText(font, size, ImVec2(at.x, std::floor(at.y - extent.y * 0.5f + 0.5f)), im_col(colour), text.data(),
-                  end);
-}
-
 void paint_lifebuoy(ImDrawList* draw, ImVec2 c) {
     const float s = ui_scale();
     draw->AddCircle(c, 22.0f * s, im_col(palette::accent_blue), 48, 13.0f * s);

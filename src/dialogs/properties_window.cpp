@@ -10,6 +10,7 @@
 #include "dialogs/bodies.h"
 #include "dialogs/chrome.h"
 #include "dialogs/properties_model.h"
+#include "theme/painting.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 
@@ -50,13 +51,7 @@ void properties_grid(const std::vector<PropertyRow>& rows) {
 void legend_row(ImDrawList* draw, ImVec2 at, Rgb colour, const std::string& text) {
     const float s = ui_scale();
     draw->AddRectFilled(ImVec2(at.x, at.y - 6 * s), ImVec2(at.x + 12 * s, at.y + 6 * s), im_col(colour));
-    const FontChoice choice = ui_font(12.0f);
-    ImFont* font = choice.font ? choice.font : ImGui::GetFont();
-    const float size = choice.font ? choice.size : ImGui::GetFontSize();
-    const char* end = text.data() + text.size();
-    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), end);
-    draw->AddText(font, size, ImVec2(at.x + 20 * s, std::floor(at.y - extent.y * 0.5f + 0.5f)),
-                  im_col(palette::text), text.data(), end);
+    text_left_centre(draw, ui_font(12.0f), ImVec2(at.x + 20 * s, at.y), palette::text, text);
 }
 
 void paint_usage_pie(float content_width, const UsageShare& share) {

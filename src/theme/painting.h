@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "theme/palette.h"
+#include "theme/theme.h"
 
 namespace halvorine {
 
@@ -128,6 +129,10 @@ ToggleResponse toggle_button(std::string_view text, bool selected, bool enabled)
 // centred in the proportional family at 13.404.
 void paint_toggle_button(ImDrawList* draw, const ToggleResponse& response, std::string_view text,
                          bool selected, bool enabled);
+
+// Draws `text` (never read as a format) in `choice`'s face with its left
+// edge at `at.x` and its middle at `at.y`, on whole pixels.
+void text_left_centre(ImDrawList* draw, const FontChoice& choice, ImVec2 at, Rgb colour, std::string_view text);
 
 // The busy indicator (the toolkit has none): a three-quarter ring in the
 // accent blue turning once a second, a square item as high as a standard

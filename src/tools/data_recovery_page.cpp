@@ -18,15 +18,6 @@ namespace {
 constexpr float card_width = 210.0f;
 constexpr float card_height = 62.0f;
 
-void text_left_centre(ImDrawList* draw, const FontChoice& choice, ImVec2 at, Rgb colour, const std::string& text) {
-    ImFont* font = choice.font ? choice.font : ImGui::GetFont();
-    const float size = choice.font ? choice.size : ImGui::GetFontSize();
-    const char* end = text.data() + text.size();
-    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), end);
-    draw->AddText(font, size, ImVec2(at.x, std::floor(at.y - extent.y * 0.5f + 0.5f)), im_col(colour), text.data(),
-                  end);
-}
-
 void draw_card(const RecoveryCard& card) {
     const float s = ui_scale();
     ImGui::Dummy(ImVec2(card_width * s, card_height * s));

@@ -1,3 +1,4 @@
+#include <cfloat>
 #include <cmath>
 
 #include "theme/painting.h"
@@ -18,6 +19,15 @@ void spinner() {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PathArcTo(centre, radius, turn, turn + 1.5f * pi, 24);
     draw->PathStroke(im_col(palette::accent_blue), 0, 2.5f * s);
+}
+
+void text_left_centre(ImDrawList* draw, const FontChoice& choice, ImVec2 at, Rgb colour, std::string_view text) {
+    ImFont* font = choice.font ? choice.font : ImGui::GetFont();
+    const float size = choice.font ? choice.size : ImGui::GetFontSize();
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end);
+    draw->AddText(font, size, ImVec2(at.x, std::floor(at.y - extent.y * 0.5f + 0.5f)), im_col(colour), begin, end);
 }
 
 }  // namespace halvorine
