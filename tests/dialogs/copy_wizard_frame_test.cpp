@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "dialogs/host.h"
+#include "dialogs/host_frames.h"
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
@@ -19,37 +20,8 @@
 namespace halvorine {
 namespace {
 
-class CopyWizardFrames : public ::testing::Test {
+class CopyWizardFrames : public test::HostFrameTest {
 protected:
-    void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1270, 890);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        install_fonts_from("", "");
-        io.Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
-
-    void frame() {
-        viewport = Viewport{};
-        ImGui::NewFrame();
-        host_dialog(s.state, viewport);
-        ImGui::Render();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void click(ImVec2 at) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = at;
-        frame();
-        io.MouseDown[0] = true;
-        frame();
-        io.MouseDown[0] = false;
-        frame();
-    }
     static ImRect window_rect(const char* name_part) {
         for (const ImGuiWindow* window : GImGui->Windows)
             if (window->Active && std::strstr(window->Name, name_part)) return window->Rect();
@@ -70,10 +42,6 @@ protected:
     // new size and then its new centred place over the next frames.
     void settle() { frames(3); }
     CopyWizard* wizard() { return s.state.dialog ? std::get_if<CopyWizard>(&*s.state.dialog) : nullptr; }
-
-    ImGuiContext* context = nullptr;
-    test::StateWithFakeSystem s;
-    Viewport viewport;
 };
 
 TEST_F(CopyWizardFrames, PickingAndWalkingThePagesQueuesTheDiskCopy) {

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "dialogs/host.h"
+#include "dialogs/host_frames.h"
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
@@ -20,55 +21,19 @@
 namespace halvorine {
 namespace {
 
-constexpr int escape_key = 256;
-
 JobHandle<ExecState> exec_job(const std::shared_ptr<std::atomic<bool>>& stop, bool done) {
     return JobHandle<ExecState>(std::make_shared<JobShared<ExecState>>(), stop,
                                 std::make_shared<std::atomic<bool>>(done));
 }
 
-class HostFrames : public ::testing::Test {
+class HostFrames : public test::HostFrameTest {
 protected:
-    void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1270, 890);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.KeyMap[ImGuiKey_Escape] = escape_key;
-        install_fonts_from("", "");
-        io.Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
-
-    void frame() {
-        viewport = Viewport{};
-        ImGui::NewFrame();
-        host_dialog(s.state, viewport);
-        ImGui::Render();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
     void press_escape() {
-        ImGui::GetIO().KeysDown[escape_key] = true;
+        ImGui::GetIO().KeysDown[test::escape_key] = true;
         frame();
-        ImGui::GetIO().KeysDown[escape_key] = false;
-    }
-    void click(ImVec2 at) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = at;
-        frame();
-        io.MouseDown[0] = true;
-        frame();
-        io.MouseDown[0] = false;
-        frame();
+        ImGui::GetIO().KeysDown[test::escape_key] = false;
     }
 
-    ImRect dialog_rect() const {
-        const ImGuiWindow* window = ImGui::FindWindowByName("##dialog");
-        return window ? window->Rect() : ImRect();
-    }
     // The centre of the n-th button from the right of the button row.
     ImVec2 button_from_right(std::initializer_list<float> widths_from_right) const {
         const ImRect r = dialog_rect();
@@ -81,10 +46,6 @@ protected:
         return ImVec2(right - width / 2, r.Max.y - 16 - 15);
     }
     bool modal_open() const { return GImGui->OpenPopupStack.Size > 0; }
-
-    ImGuiContext* context = nullptr;
-    test::StateWithFakeSystem s;
-    Viewport viewport;
 };
 
 TEST_F(HostFrames, AnEmptySlotDrawsNothing) {

@@ -11,6 +11,7 @@
 
 #include "dialogs/host.h"
 #include "dialogs/partition_dialogs_model.h"
+#include "dialogs/host_frames.h"
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
@@ -19,53 +20,17 @@
 namespace halvorine {
 namespace {
 
-constexpr int backspace_key = 259;
-
-class PartitionDialogFrames : public ::testing::Test {
+class PartitionDialogFrames : public test::HostFrameTest {
 protected:
-    void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1270, 890);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.KeyMap[ImGuiKey_Backspace] = backspace_key;
-        install_fonts_from("", "");
-        io.Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
-
-    void frame() {
-        viewport = Viewport{};
-        ImGui::NewFrame();
-        host_dialog(s.state, viewport);
-        ImGui::Render();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void click(ImVec2 at) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = at;
-        frame();
-        io.MouseDown[0] = true;
-        frame();
-        io.MouseDown[0] = false;
-        frame();
-    }
     void type(const char* text) {
         ImGui::GetIO().AddInputCharactersUTF8(text);
         frame();
     }
     void press_backspace() {
-        ImGui::GetIO().KeysDown[backspace_key] = true;
+        ImGui::GetIO().KeysDown[test::backspace_key] = true;
         frame();
-        ImGui::GetIO().KeysDown[backspace_key] = false;
+        ImGui::GetIO().KeysDown[test::backspace_key] = false;
         frame();
-    }
-    ImRect dialog_rect() const {
-        const ImGuiWindow* window = ImGui::FindWindowByName("##dialog");
-        return window ? window->Rect() : ImRect();
     }
     // The widget of the first field row: right of the caption cell, in the
     // middle of the row's 24-point height.
@@ -78,10 +43,6 @@ protected:
         const ImRect r = dialog_rect();
         return ImVec2(r.Max.x - 20 - 90 - 8 - 45, r.Max.y - 16 - 15);
     }
-
-    ImGuiContext* context = nullptr;
-    test::StateWithFakeSystem s;
-    Viewport viewport;
 };
 
 TEST_F(PartitionDialogFrames, TheLabelFieldTakesNoCharacterPastTheLimit) {

@@ -1,0 +1,65 @@
+// Drives the dialog host through real, headless ImGui frames: no window, the
+// full-size display, the stand-in fonts, and a state with a fake system.
+#pragma once
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <gtest/gtest.h>
+
+#include "dialogs/host.h"
+#include "dialogs/state_fixture.h"
+#include "main/app_state.h"
+#include "main/viewport.h"
+#include "theme/theme.h"
+
+namespace halvorine::test {
+
+inline constexpr int escape_key = 256;
+inline constexpr int backspace_key = 259;
+
+class HostFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1270, 890);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.IniFilename = nullptr;
+        io.KeyMap[ImGuiKey_Escape] = escape_key;
+        io.KeyMap[ImGuiKey_Backspace] = backspace_key;
+        install_fonts_from("", "");
+        io.Fonts->Build();
+    }
+    void TearDown() override { ImGui::DestroyContext(context); }
+
+    void frame() {
+        viewport = Viewport{};
+        ImGui::NewFrame();
+        host_dialog(s.state, viewport);
+        ImGui::Render();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Moves the pointer there, presses and releases: three frames.
+    void click(ImVec2 at) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = at;
+        frame();
+        io.MouseDown[0] = true;
+        frame();
+        io.MouseDown[0] = false;
+        frame();
+    }
+    ImRect dialog_rect() const {
+        const ImGuiWindow* window = ImGui::FindWindowByName("##dialog");
+        return window ? window->Rect() : ImRect();
+    }
+
+    ImGuiContext* context = nullptr;
+    StateWithFakeSystem s;
+    Viewport viewport;
+};
+
+}  // namespace halvorine::test
