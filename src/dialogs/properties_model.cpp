@@ -36,16 +36,6 @@ std::string file_system_text(const Partition& entry) {
     return "Outros";
 }
 
-std::string status_text(const Partition& entry) {
-    if (entry.is_boot_volume && entry.is_system_partition) return "Inicialização e Sistema";
-    if (entry.is_boot_volume) return "Inicialização";
-    if (entry.is_system_partition && entry.active) return "Ativo e Sistema";
-    if (entry.is_system_partition) return "Sistema";
-    if (entry.active) return "Ativo";
-    if (entry.hidden) return "Oculto";
-    return "Nenhum";
-}
-
 }  // namespace
 
 UsageShare usage_share(std::uint64_t used, std::uint64_t size) {
@@ -92,7 +82,7 @@ std::vector<PropertyRow> entry_property_rows(const Disk& disk, const Partition& 
         {"Disco", disk_name(disk)},
         {"Sistema de arquivos", file_system_text(entry)},
         {"Tipo", partition_kind_name(entry, disk.style != PartitionStyle::Gpt)},
-        {"Status", status_text(entry)},
+        {"Status", partition_status_text(entry)},
         {"Capacidade", format_size(entry.size)},
         {"Usado", known ? format_size(used) : "Desconhecido"},
         {"Livre", known ? format_size(entry.size > used ? entry.size - used : 0) : "Desconhecido"},

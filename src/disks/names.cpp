@@ -177,4 +177,14 @@ std::uint64_t largest_partition_end(const std::vector<Partition>& partitions, st
     return largest;
 }
 
+std::string partition_status_text(const Partition& p) {
+    if (p.is_boot_volume && p.is_system_partition) return "Inicialização e Sistema";
+    if (p.is_boot_volume) return "Inicialização";
+    if (p.is_system_partition && p.active) return "Ativo e Sistema";
+    if (p.is_system_partition) return "Sistema";
+    if (p.active) return "Ativo";
+    if (p.hidden) return "Oculto";
+    return "Nenhum";
+}
+
 }  // namespace halvorine

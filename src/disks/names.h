@@ -21,6 +21,8 @@ std::string partition_short_name(const Partition& partition);
 // Callers pass the disk's style byte as `plain`: a GPT disk (0) reads "GPT (...)".
 std::string partition_kind_name(const Partition& partition, bool plain);
 float used_fraction(const Partition& partition);
+// The status an entry shows (disk table, properties): the first rule that holds.
+std::string partition_status_text(const Partition& entry);
 
 std::vector<char> letters_in_drive_mask(std::uint32_t mask, std::uint8_t first, std::uint8_t end);
 std::vector<char> free_drive_letters(const std::vector<Disk>& disks, char first, char last);

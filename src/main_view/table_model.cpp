@@ -42,16 +42,6 @@ std::string disk_row_description(const Disk& disk) {
     return text;
 }
 
-std::string partition_status_text(const Partition& p) {
-    if (p.is_boot_volume && p.is_system_partition) return "Inicialização e Sistema";
-    if (p.is_boot_volume) return "Inicialização";
-    if (p.is_system_partition && p.active) return "Ativo e Sistema";
-    if (p.is_system_partition) return "Sistema";
-    if (p.active) return "Ativo";
-    if (p.hidden) return "Oculto";
-    return "Nenhum";
-}
-
 PartitionRowCells partition_row_cells(const Disk& disk, const Partition& e) {
     PartitionRowCells cells;
     auto& t = cells.texts;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disks/model.h"
+#include "disks/names.h"
 #include "theme/palette.h"
 
 namespace halvorine {
@@ -73,8 +74,5 @@ struct PartitionRowCells {
     Rgb swatch;
 };
 PartitionRowCells partition_row_cells(const Disk& disk, const Partition& entry);
-
-// The "Status" column: the first rule that holds.
-std::string partition_status_text(const Partition& entry);
 
 }  // namespace halvorine

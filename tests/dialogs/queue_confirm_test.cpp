@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/host.h"
+#include "dialogs/host_frames.h"
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
@@ -158,38 +159,8 @@ TEST(QueueConfirmHost, ARefusalAtSimBecomesAMessage) {
 
 // ---------------------------------------------------------------- headless frames
 
-class QueueConfirmFrames : public ::testing::Test {
+class QueueConfirmFrames : public test::HostFrameTest {
 protected:
-    void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1270, 890);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        install_fonts_from("", "");
-        io.Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
-
-    void frame() {
-        Viewport viewport;
-        ImGui::NewFrame();
-        host_dialog(s.state, viewport);
-        ImGui::Render();
-    }
-    void click(ImVec2 at) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = at;
-        frame();
-        io.MouseDown[0] = true;
-        frame();
-        io.MouseDown[0] = false;
-        frame();
-    }
-    ImRect dialog_rect() const {
-        const ImGuiWindow* window = ImGui::FindWindowByName("##dialog");
-        return window ? window->Rect() : ImRect();
-    }
     // "Não" is the rightmost button (90 wide), "Sim" the one left of it.
     ImVec2 nao() const {
         const ImRect r = dialog_rect();
@@ -199,9 +170,6 @@ protected:
         const ImVec2 n = nao();
         return ImVec2(n.x - 90 - 8, n.y);
     }
-
-    ImGuiContext* context = nullptr;
-    test::StateWithFakeSystem s;
 };
 
 TEST_F(QueueConfirmFrames, StaysOpenUntilSimThenQueuesOnce) {
