@@ -194,10 +194,17 @@ void close_orphaned_modal() {
 bool show_dialog(AppState& state, Viewport& viewport, Dialog& dialog, DialogOutcome& outcome) {
     paint_backdrop();
     // Inside our modal, a popup open at the next level (a combo list of the
-    // body, say) sits above it; Escape then belongs to that popup.
-    const bool topmost = !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-    Frame frame{state, viewport, outcome, dialog_width(dialog), dialog_title(dialog), topmost && escape_pressed()};
-    return std::visit([&](auto& payload) { return show_kind(frame, payload); }, dialog);
+    // body, say) sits above it; Escape then belongs to that popup. Keyboard
+    // navigation closes such a list on Escape as the frame starts, before
+    // this runs, so a list left open by the last frame counts as well.
+    ImGuiStorage* memory = ImGui::GetStateStorage();
+    const ImGuiID list_was_open = ImGui::GetID("##list-open");
+    const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) ||
+                           (!ImGui::IsWindowAppearing() && memory->GetBool(list_was_open));
+    Frame frame{state, viewport, outcome, dialog_width(dialog), dialog_title(dialog), !list_open && escape_pressed()};
+    const bool close = std::visit([&](auto& payload) { return show_kind(frame, payload); }, dialog);
+    memory->SetBool(list_was_open, ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    return close;
 }
 
 void apply_dialog_outcome(AppState& state, Dialog taken, bool close, DialogOutcome outcome) {

@@ -214,6 +214,13 @@ void draw_central_panel(AppState& state, Viewport& viewport) {
     draw_resize_handles(viewport);
 }
 
+void configure_toolkit() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+}
+
 void update(AppState& state, Viewport& viewport) {
     // An undecorated GLFW window has no system drop shadow to switch off on
     // the first frame, so there is nothing to do for it here.

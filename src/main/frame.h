@@ -85,6 +85,13 @@ std::array<ResizeArea, 8> resize_areas(const PanelRect& panel, float scale = 1.0
 // frame to it, so the panel itself paints no background.
 inline constexpr float panel_fill[3] = {1.0f, 1.0f, 1.0f};
 
+// The toolkit settings the program runs with, on the current ImGui context:
+// nothing is persisted between runs, and the keyboard navigates (Space
+// activates rows and blocks, Escape closes an open list or menu). The
+// toolkit shows its focus marks only once a key has moved the focus, so the
+// mouse sees the painted design unchanged.
+void configure_toolkit();
+
 void update(AppState& state, Viewport& viewport);
 void draw_central_panel(AppState& state, Viewport& viewport);
 void draw_resize_handles(Viewport& viewport);

@@ -205,9 +205,7 @@ int run_window(StartOptions options, std::chrono::steady_clock::time_point start
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // nothing is persisted between runs
-    io.LogFilename = nullptr;
+    configure_toolkit();
     const bool glfw_backend = ImGui_ImplGlfw_InitForOpenGL(window, true);
     if (!glfw_backend || !ImGui_ImplOpenGL3_Init(nullptr)) {
         if (glfw_backend) ImGui_ImplGlfw_Shutdown();

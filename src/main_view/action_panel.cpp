@@ -85,6 +85,9 @@ std::optional<ActionId> draw_action_menu(const AppState& state) {
     ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.0f, 0.5f));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    // The menu inherits its caller's spacing (the table's rows touch, the
+    // map's cards stand apart): its own rows touch wherever it opens.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
     push_font(ui_font(12.0f));
     for (std::size_t i = 0; i < groups.size(); ++i) {
         if (i > 0) ImGui::Separator();
@@ -98,7 +101,7 @@ std::optional<ActionId> draw_action_menu(const AppState& state) {
         }
     }
     pop_font();
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar(3);
     ImGui::PopStyleColor();
     return chosen;
 }

@@ -1,6 +1,9 @@
 // The disk table: a header, then per planned disk one row and one row per
 // entry of its layout. Only rows inside the scroll area's visible part are
 // submitted; the rest is one spacer, so a long list costs what the screen shows.
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cmath>
 
 #include "main_view/action_panel.h"
@@ -111,12 +114,20 @@ void entry_row(ImDrawList* draw, const PixelMap& px, const TableRow& row, float 
 }  // namespace
 
 void handle_row_interaction(AppState& state, const RowSelection& selection) {
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
+    // ImGui's item queries (hover, secondary click, context menu) do not ask
+    // which of two overlapping items took the pointer, and a map card lies
+    // under its blocks: only the item that took the hover this frame answers.
+    const bool owns_pointer = ImGui::IsItemHovered() && GImGui->HoveredId == ImGui::GetItemID();
+    // The menu opens where the secondary button is released, and the row it
+    // opens on is selected then, before the menu's body is built: on the
+    // press an open menu still keeps the rows from being hovered.
+    if (owns_pointer && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) {
         state.selected_disk = selection.disk;
         state.selected_id = selection.id;
+        ImGui::OpenPopup("menu");
     }
     std::optional<ActionId> chosen;
-    if (ImGui::BeginPopupContextItem("menu")) {
+    if (ImGui::BeginPopup("menu")) {
         chosen = draw_action_menu(state);
         ImGui::EndPopup();
     }

@@ -107,6 +107,22 @@ TEST_F(HostFrames, EscapeClosesEveryKindButTheExecutionWindow) {
     EXPECT_EQ(s.system->reads, 1);  // Escape in the refresh confirmation is "Não"
 }
 
+TEST_F(HostFrames, EscapeClosesAnOpenListBeforeTheDialog) {
+    s.state.dialog = LetterDialog{test::data_id, 3, 'D'};
+    frames(2);
+    // The letter combo: right of the 190-wide caption cell of the first row.
+    const ImRect r = dialog_rect();
+    click(ImVec2(r.Min.x + 20 + 190 + 100, r.Min.y + 34 + 16 + 12));
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 2);  // the modal and the list
+
+    press_escape();
+    EXPECT_EQ(GImGui->OpenPopupStack.Size, 1);
+    ASSERT_TRUE(s.state.dialog.has_value());
+    frame();
+    press_escape();
+    EXPECT_FALSE(s.state.dialog.has_value());
+}
+
 TEST_F(HostFrames, RefreshConfirmationSimRereadsInTheSameFrame) {
     ASSERT_EQ(queue_operation(s.state, DeletePartition{test::data_id, 3}), std::nullopt);
     s.state.dialog = RefreshConfirmDialog{};

@@ -10,6 +10,7 @@
 #include "dialogs/host.h"
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
+#include "main/frame.h"
 #include "main/viewport.h"
 #include "theme/theme.h"
 
@@ -17,6 +18,7 @@ namespace halvorine::test {
 
 inline constexpr int escape_key = 256;
 inline constexpr int backspace_key = 259;
+inline constexpr int space_key = 32;  // keyboard navigation needs it mapped
 
 class HostFrameTest : public ::testing::Test {
 protected:
@@ -25,9 +27,10 @@ protected:
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = ImVec2(1270, 890);
         io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
+        configure_toolkit();  // as the program runs
         io.KeyMap[ImGuiKey_Escape] = escape_key;
         io.KeyMap[ImGuiKey_Backspace] = backspace_key;
+        io.KeyMap[ImGuiKey_Space] = space_key;
         install_fonts_from("", "");
         io.Fonts->Build();
     }

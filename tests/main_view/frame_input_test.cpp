@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <variant>
 
@@ -30,7 +31,10 @@ protected:
         context = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = ImVec2(window_width, window_height);
-        io.IniFilename = nullptr;
+        configure_toolkit();  // as the program runs
+        io.KeyMap[ImGuiKey_Space] = space_key;
+        io.KeyMap[ImGuiKey_Escape] = escape_key;
+        io.KeyMap[ImGuiKey_DownArrow] = down_key;
         install_fonts_from("", "");  // ImGui's own font: no font files needed
         io.Fonts->Build();
         frame();
@@ -55,6 +59,30 @@ protected:
         frame(at, !right, right);
         frame(at);
     }
+    // One frame with the key down, one with it up; the pointer stays where it is.
+    void press(int key) {
+        ImGuiIO& io = ImGui::GetIO();
+        const ImVec2 at = io.MousePos;
+        io.KeysDown[key] = true;
+        frame(at);
+        io.KeysDown[key] = false;
+        frame(at);
+    }
+
+    // The context menu open on a row or block, or null.
+    static ImGuiWindow* open_menu() {
+        const ImGuiContext& g = *GImGui;
+        return g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window;
+    }
+    // Clicks the open menu's first entry, once the menu has fitted its
+    // content and found its place.
+    void choose_first_entry() {
+        frame(ImGui::GetIO().MousePos);
+        frame(ImGui::GetIO().MousePos);
+        const ImGuiWindow* menu = open_menu();
+        ASSERT_NE(menu, nullptr);
+        click(ImVec2(menu->ContentRegionRect.Min.x + 100, menu->ContentRegionRect.Min.y + 11));
+    }
 
     // Centre of a disk-table row, by its index in table_rows.
     ImVec2 table_row(std::size_t index) {
@@ -63,6 +91,16 @@ protected:
         return ImVec2(layout.disk_table.x0 + 200, page_top + layout.disk_table.y0 + row.top + row.height / 2);
     }
 
+    // Centre of the block of entry `entry` of disk `disk` in the disk map.
+    ImVec2 map_block(std::size_t disk, std::size_t entry) {
+        const PartitionPageLayout layout = partition_page_layout(window_width, page_height, v.state.planned.size());
+        const float card_top = page_top + layout.disk_map.y0 + disk * (map_card_height + map_card_spacing);
+        const ViewRect card{layout.disk_map.x0, card_top, layout.disk_map.x1, card_top + map_card_height};
+        const ViewRect block = map_blocks(v.state.planned.at(disk), card).at(entry).rect;
+        return ImVec2(block.centre_x(), block.centre_y());
+    }
+
+    static constexpr int space_key = 32, escape_key = 256, down_key = 264;
     ImGuiContext* context = nullptr;
     view_test::ViewState v;
     Viewport viewport;
@@ -102,6 +140,85 @@ TEST_F(FrameInput, MapBlocksWinOverTheirCard) {
     click(ImVec2(card.x0 + 60, card.centre_y()));  // beside the blocks: the disk itself
     EXPECT_EQ(v.state.selected_disk, 0u);
     EXPECT_FALSE(v.state.selected_id.has_value());
+}
+
+TEST_F(FrameInput, RightClickInTheMapSelectsWhatItLandsOn) {
+    struct Case {
+        const char* where;
+        ImVec2 at;
+        std::optional<std::uint64_t> selected;
+        bool (*opened_by_first_entry)(const Dialog&);
+    };
+    const PartitionPageLayout layout = partition_page_layout(window_width, page_height, v.state.planned.size());
+    const ImVec2 beside_blocks(layout.disk_map.x0 + 60, map_block(1, 0).y);
+    const Case cases[] = {
+        {"block of E:", map_block(1, 0), 21,  // "Mover/Redimensionar partição"
+         [](const Dialog& d) { return std::holds_alternative<ResizeDialog>(d); }},
+        {"card of disk 1", beside_blocks, std::nullopt,  // "Copiar disco"
+         [](const Dialog& d) { return std::holds_alternative<CopyWizard>(d); }},
+    };
+    for (const Case& c : cases) {
+        v.state.selected_disk = 0;
+        v.state.selected_id.reset();
+        v.state.dialog.reset();
+        click(c.at, true);
+        EXPECT_EQ(v.state.selected_disk, 1u) << c.where;
+        EXPECT_EQ(v.state.selected_id, c.selected) << c.where;
+        choose_first_entry();
+        ASSERT_TRUE(v.state.dialog.has_value()) << c.where;
+        EXPECT_TRUE(c.opened_by_first_entry(*v.state.dialog)) << c.where << ": " << v.state.dialog->index();
+    }
+}
+
+TEST_F(FrameInput, RightClickWithAMenuOpenSelectsAsTheNewMenuOpens) {
+    const ImVec2 targets[] = {table_row(6), map_block(1, 1)};  // disk 1's free area, in the table and the map
+    for (const ImVec2 at : targets) {
+        click(table_row(2), true);  // the menu of 12 D:
+        ASSERT_NE(open_menu(), nullptr);
+        ASSERT_EQ(v.state.selected_id, std::optional<std::uint64_t>(12));
+
+        frame(at);
+        frame(at, false, true);  // the press closes D:'s menu
+        frame(at);               // the release opens the new one
+        ASSERT_NE(open_menu(), nullptr);
+        EXPECT_EQ(v.state.selected_disk, 1u);
+        EXPECT_EQ(v.state.selected_id, std::optional<std::uint64_t>(view_test::first_free_id(v.state.planned[1])));
+        choose_first_entry();  // "Criar partição"
+        ASSERT_TRUE(v.state.dialog.has_value());
+        EXPECT_TRUE(std::holds_alternative<CreateDialog>(*v.state.dialog));
+        v.state.dialog.reset();
+    }
+}
+
+TEST_F(FrameInput, TheContextMenuLooksTheSameFromTableAndMap) {
+    auto menu_size = [&](ImVec2 at) {
+        click(at, true);
+        frame(at);
+        frame(at);  // the menu has fitted its content
+        const ImGuiWindow* menu = open_menu();
+        const ImVec2 size = menu ? menu->Size : ImVec2();
+        click(ImVec2(700, 120));  // elsewhere: the menu closes
+        return size;
+    };
+    const ImVec2 from_table = menu_size(table_row(5));  // 21 E:
+    const ImVec2 from_map = menu_size(map_block(1, 0));
+    EXPECT_GE(from_table.x, 250.0f);
+    EXPECT_EQ(from_table.x, from_map.x);
+    EXPECT_EQ(from_table.y, from_map.y);
+}
+
+TEST_F(FrameInput, KeysActivateRowsAndEscapeClosesTheirMenu) {
+    click(table_row(2));  // 12 D:, which takes the keyboard focus
+    press(down_key);      // to the free area below it
+    press(space_key);
+    EXPECT_EQ(v.state.selected_disk, 0u);
+    EXPECT_EQ(v.state.selected_id, std::optional<std::uint64_t>(view_test::first_free_id(v.state.planned[0])));
+
+    click(table_row(5), true);
+    ASSERT_NE(open_menu(), nullptr);
+    press(escape_key);
+    EXPECT_EQ(open_menu(), nullptr);
+    EXPECT_FALSE(v.state.dialog.has_value());
 }
 
 TEST_F(FrameInput, CloseBoxWinsOverItsTab) {
