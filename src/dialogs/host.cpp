@@ -143,8 +143,11 @@ bool show_kind(Frame& f, ApplyConfirmDialog& d) {
 }
 bool show_kind(Frame& f, ExecutionDialog& d) {
     const ExecutionSnapshot snapshot = take_execution_snapshot(d.job);
-    finish_ended_run(f.state, d, snapshot,
-                     [](const std::string& kind, const std::string& text) { return save_text_file(kind, text); });
+    // The summary and "Concluir" replace the progress in this frame, which no
+    // event brought, and the window takes their size only in the next ones.
+    if (finish_ended_run(f.state, d, snapshot,
+                         [](const std::string& kind, const std::string& text) { return save_text_file(kind, text); }))
+        f.viewport.request_settle();
     framed(f, [&] { draw_execution_window(f.width, d, snapshot, f.outcome); });
     if (snapshot.running) f.viewport.request_repaint_after(execution_repaint_seconds);
     // Neither the close button nor Escape ends a run.
@@ -172,6 +175,16 @@ bool show_kind(Frame& f, ExitConfirmDialog&) {
     const bool close = framed(f, [&] { draw_exit_confirm_dialog(f.width, confirmed, f.outcome); });
     finish_exit_confirm(f.state, f.viewport, confirmed);
     return close;
+}
+
+// The toolkit keeps what it remembers of a window's widgets (a collapsing
+// section left open, say) with the window, and every dialog is the same
+// modal window: a new dialog starts from nothing, as its values do.
+void forget_dialog_widgets() {
+    const ImGuiWindow* modal = ImGui::FindWindowByName(dialog_popup_id);
+    if (!modal) return;
+    for (ImGuiWindow* window : GImGui->Windows)
+        if (window->RootWindow == modal) window->StateStorage.Clear();
 }
 
 // A modal left in the toolkit's popup stack keeps blocking the window behind
@@ -235,14 +248,18 @@ void host_dialog(AppState& state, Viewport& viewport) {
     Dialog taken = std::move(*state.dialog);
     state.dialog.reset();
 
-    if (!ImGui::IsPopupOpen(dialog_popup_id)) ImGui::OpenPopup(dialog_popup_id);
+    if (!ImGui::IsPopupOpen(dialog_popup_id)) {
+        forget_dialog_widgets();
+        ImGui::OpenPopup(dialog_popup_id);
+    }
     const float s = ui_scale();
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowContentSize(ImVec2(dialog_width(taken) * s, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f * s);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, im_vec4(palette::white));
+    // A modal is a popup: the toolkit fills it with the (translucent) popup colour.
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, im_vec4(palette::white));
     ImGui::PushStyleColor(ImGuiCol_Border, im_vec4(palette::title_bar_blue));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings |
@@ -258,8 +275,16 @@ void host_dialog(AppState& state, Viewport& viewport) {
 
     DialogOutcome outcome;
     const bool close = show_dialog(state, viewport, taken, outcome);
+    const bool kept = !close && outcome.is_nothing() && !state.dialog;
     apply_dialog_outcome(state, std::move(taken), close, std::move(outcome));
-    if (!state.dialog) ImGui::CloseCurrentPopup();
+    if (!state.dialog) {
+        ImGui::CloseCurrentPopup();
+    } else if (!kept) {
+        // Another dialog takes the window, also where no input caused it (a
+        // simulation that ran out): it is first drawn in the next frame.
+        forget_dialog_widgets();
+        viewport.request_settle();
+    }
     ImGui::EndPopup();
 }
 

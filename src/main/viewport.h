@@ -55,6 +55,7 @@ struct Viewport {
     bool move_command = false;             // follow the pointer while the primary button is held
     std::optional<ResizeDirection> resize_command;
     std::optional<double> repaint_delay;   // seconds from now; the shortest request wins
+    bool settle_command = false;           // draw the frames after this one that an event would bring
     std::function<void(CapturedFrame)> screenshot_delivery;  // set: capture this frame
     std::optional<int> exit_code;          // end the process after this frame, skipping close handling
 
@@ -72,6 +73,10 @@ struct Viewport {
         if (seconds < 0.0) seconds = 0.0;
         if (!repaint_delay || seconds < *repaint_delay) repaint_delay = seconds;
     }
+    // For content that changed without input (a job seen ended, a dialog
+    // replaced by another): an auto-sized window takes its new size and
+    // centre only in the frames after the change, which no event brings.
+    void request_settle() { settle_command = true; }
     // The delivery runs on the interface thread, after the frame is rendered
     // and before the next one starts; a later request in the same frame wins.
     void request_screenshot(std::function<void(CapturedFrame)> delivery) {

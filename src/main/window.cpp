@@ -231,10 +231,6 @@ int run_window(StartOptions options, std::chrono::steady_clock::time_point start
 
     Drag drag;
     std::optional<double> repaint_at;
-    // Frames drawn after every event: the backend's latched presses and hover
-    // states need two, and an auto-sized dialog whose content changed needs a
-    // third to take its new size and centre again.
-    constexpr int frames_per_event = 3;
     int frames_due = frames_per_event;
     unsigned long long events_seen = event_count;
     std::uint64_t completed_frames = 0;
@@ -290,7 +286,7 @@ int run_window(StartOptions options, std::chrono::steady_clock::time_point start
         const auto rendered = std::chrono::steady_clock::now();
         glfwSwapBuffers(window);
         ++completed_frames;
-        frames_due = std::max(frames_due - 1, 0);
+        frames_due = frames_due_after_frame(frames_due, viewport.settle_command);
 
         if (timing) {
             if (completed_frames == 1)

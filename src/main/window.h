@@ -1,7 +1,8 @@
 // The native window and its event loop: GLFW with Dear ImGui over OpenGL 3.
 // Idle, the loop sleeps in the window system until an event or a repaint
-// deadline; after each event it draws a few frames so that ImGui's latched
-// presses, hover states and auto-sized dialogs settle.
+// deadline; after each event, and after a frame whose content changed by
+// itself, it draws a few frames so that ImGui's latched presses, hover states
+// and auto-sized dialogs settle.
 #pragma once
 
 #include <chrono>

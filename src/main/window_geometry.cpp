@@ -66,4 +66,8 @@ WaitPlan plan_wait(double now, std::optional<double> repaint_at, int frames_due,
     return {WaitPlan::Kind::Timeout, wait};
 }
 
+int frames_due_after_frame(int frames_due, bool settle_requested) {
+    return std::max(frames_due - 1, settle_requested ? frames_per_event - 1 : 0);
+}
+
 }  // namespace halvorine

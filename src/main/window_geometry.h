@@ -46,4 +46,13 @@ struct WaitPlan {
 inline constexpr double drag_poll_interval = 1.0 / 120.0;
 WaitPlan plan_wait(double now, std::optional<double> repaint_at, int frames_due, bool dragging = false);
 
+// Frames drawn after every event: the backend's latched presses and hover
+// states need two, and an auto-sized dialog whose content changed needs a
+// third to take its new size and centre again.
+inline constexpr int frames_per_event = 3;
+
+// Frames still owed once a frame has been drawn. A frame that asked to settle
+// counts as the first of an event's frames, so the rest of them follow.
+int frames_due_after_frame(int frames_due, bool settle_requested);
+
 }  // namespace halvorine

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -16,6 +19,7 @@
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
+#include "platform/platform.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -25,6 +29,34 @@ JobHandle<ExecState> exec_job(const std::shared_ptr<std::atomic<bool>>& stop, bo
     return JobHandle<ExecState>(std::make_shared<JobShared<ExecState>>(), stop,
                                 std::make_shared<std::atomic<bool>>(done));
 }
+
+void set_variable(const char* name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value->c_str() : "");
+#else
+    if (value) {
+        setenv(name, value->c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
+
+// Points the run record at a folder that does not exist, so a finished run
+// writes nothing anywhere real: its save fails and says so, as any failure.
+class NoRecordFolder {
+public:
+    NoRecordFolder() : saved_(platform::get_env(variable)) {
+        set_variable(variable, (std::filesystem::temp_directory_path() / "halvorine-no-such-folder").string());
+    }
+    NoRecordFolder(const NoRecordFolder&) = delete;
+    NoRecordFolder& operator=(const NoRecordFolder&) = delete;
+    ~NoRecordFolder() { set_variable(variable, saved_); }
+
+private:
+    static constexpr const char* variable = "USERPROFILE";  // looked at before HOME
+    std::optional<std::string> saved_;
+};
 
 class HostFrames : public test::HostFrameTest {
 protected:
@@ -46,6 +78,16 @@ protected:
         return ImVec2(right - width / 2, r.Max.y - 16 - 15);
     }
     bool modal_open() const { return GImGui->OpenPopupStack.Size > 0; }
+    // The window keeps its place and size when more frames come.
+    void expect_settled(const char* what) {
+        const ImRect idle = dialog_rect();
+        frames(5);
+        const ImRect later = dialog_rect();
+        EXPECT_EQ(idle.Min.x, later.Min.x) << what;
+        EXPECT_EQ(idle.Min.y, later.Min.y) << what;
+        EXPECT_EQ(idle.Max.x, later.Max.x) << what;
+        EXPECT_EQ(idle.Max.y, later.Max.y) << what;
+    }
 };
 
 TEST_F(HostFrames, AnEmptySlotDrawsNothing) {
@@ -121,6 +163,69 @@ TEST_F(HostFrames, EscapeClosesAnOpenListBeforeTheDialog) {
     frame();
     press_escape();
     EXPECT_FALSE(s.state.dialog.has_value());
+}
+
+// Content that changed with no input to bring more frames: a run seen ended,
+// a simulation that replaced itself by its message.
+TEST_F(HostFrames, ADialogChangedWithoutInputSettlesBeforeTheLoopGoesIdle) {
+    const NoRecordFolder no_folder;
+    auto shared = std::make_shared<JobShared<ExecState>>();
+    shared->state.lines = {"1. Excluir partição D: — concluída"};
+    shared->state.total_steps = 1;
+    shared->state.completed_steps = 1;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    s.state.dialog =
+        ExecutionDialog{JobHandle<ExecState>(shared, std::make_shared<std::atomic<bool>>(false), done), std::nullopt};
+    frames(3);
+    done->store(true);  // between two frames; the next one comes from the running window's repaint
+    frames_until_idle();
+    ASSERT_TRUE(s.state.dialog && std::holds_alternative<ExecutionDialog>(*s.state.dialog));
+    ASSERT_TRUE(std::get<ExecutionDialog>(*s.state.dialog).record_note.has_value());
+    expect_settled("execution");
+
+    s.state.dialog = SimulationDialog{};
+    frames_until_idle();
+    ASSERT_TRUE(s.state.dialog && std::holds_alternative<MessageDialog>(*s.state.dialog));
+    EXPECT_EQ(std::get<MessageDialog>(*s.state.dialog).title, "Simulação concluída");
+    EXPECT_FLOAT_EQ(dialog_rect().GetWidth(), 440.0f);
+    EXPECT_NEAR(dialog_rect().GetCenter().x, 635.0f, 0.5f);
+    expect_settled("simulation message");
+}
+
+// The table must not show through: the modal is filled opaque white, not
+// with the toolkit's translucent popup colour.
+TEST_F(HostFrames, TheModalIsFilledOpaqueWhite) {
+    s.state.dialog = AboutDialog{};
+    frames(2);
+    const ImGuiWindow* modal = ImGui::FindWindowByName("##dialog");
+    ASSERT_NE(modal, nullptr);
+    ASSERT_FALSE(modal->DrawList->VtxBuffer.empty());
+    const ImDrawVert& fill = modal->DrawList->VtxBuffer[0];  // the window's fill is its first shape
+    EXPECT_EQ(fill.pos.x, modal->Pos.x);
+    EXPECT_EQ(fill.pos.y, modal->Pos.y);
+    EXPECT_EQ(fill.col, IM_COL32(255, 255, 255, 255));
+}
+
+// Every dialog shares one modal window, so what the toolkit remembers for its
+// widgets (a collapsing section left open) must not pass to the next dialog.
+TEST_F(HostFrames, ANewDialogForgetsTheSectionsThePreviousOneOpened) {
+    ASSERT_EQ(queue_operation(s.state, DeletePartition{test::data_id, 3}), std::nullopt);
+    s.state.dialog = ApplyConfirmDialog{};
+    frames(2);
+    ImGuiWindow* modal = ImGui::FindWindowByName("##dialog");
+    ASSERT_NE(modal, nullptr);
+    const ImGuiID preview = modal->GetID("Ver os comandos que serão executados##apply-preview");
+    modal->StateStorage.SetInt(preview, 1);  // what a click on the section's header stores
+    frames(3);
+    ASSERT_EQ(modal->StateStorage.GetInt(preview, 0), 1);
+
+    const ImRect r = dialog_rect();
+    click(ImVec2(r.Max.x - 18, r.Min.y + 17));  // the close button
+    ASSERT_FALSE(s.state.dialog.has_value());
+    frame();
+    s.state.dialog = ApplyConfirmDialog{};
+    frames(2);
+    EXPECT_EQ(modal->StateStorage.GetInt(preview, 0), 0);
 }
 
 TEST_F(HostFrames, RefreshConfirmationSimRereadsInTheSameFrame) {

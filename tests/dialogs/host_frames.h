@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dialogs/host.h"
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
 #include "main/frame.h"
 #include "main/viewport.h"
+#include "main/window_geometry.h"
 #include "theme/theme.h"
 
 namespace halvorine::test {
@@ -44,6 +47,16 @@ protected:
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
+    }
+    // The frames the window loop draws without input, starting with one that
+    // a repaint request brought: those still owed, and those asked for at once.
+    void frames_until_idle(int limit = 300) {
+        int due = 1;
+        for (int drawn = 0; due > 0 && drawn < limit; ++drawn) {
+            frame();
+            due = frames_due_after_frame(due, viewport.settle_command);
+            if (viewport.repaint_delay == 0.0) due = std::max(due, 1);
+        }
     }
     // Moves the pointer there, presses and releases: three frames.
     void click(ImVec2 at) {
