@@ -32,4 +32,10 @@ if [ -x "$root/scripts/test-windows.sh" ]; then
   "$root/scripts/test-windows.sh" "$build/win"
 fi
 
+step "Windows release executable"
+# Checks its own result (64-bit GUI, no DLL beyond Windows' own); the sources
+# test-windows.sh fetched are reused.
+HALVORINE_BUILD_DIR=$build HALVORINE_WIN_DEPS_DIR=$build/win/deps \
+  "$root/scripts/build-windows.sh" "$build/dist"
+
 step "All tests passed"
