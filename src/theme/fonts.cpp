@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -66,12 +67,53 @@ struct Face {
     const char* name = "";
 };
 
-// The signatures stb_truetype accepts; anything else would trip an assertion
-// inside ImGui's atlas build instead of being left out.
-bool looks_like_font(const unsigned char* p, std::size_t n) {
-    if (n < 12) return false;
-    return (p[0] == 0 && p[1] == 1 && p[2] == 0 && p[3] == 0) || std::memcmp(p, "true", 4) == 0 ||
-           std::memcmp(p, "OTTO", 4) == 0 || std::memcmp(p, "ttcf", 4) == 0;
+// ImGui parses faces with stb_truetype, which trusts a file's table
+// directory: a file cut short keeps its signature and directory while the
+// tables they point at are gone, and the atlas build then reads past the
+// buffer or fails (which ImGui answers by aborting). A face is kept only when
+// every table lies inside the data, the tables stb_truetype reads are there
+// and long enough for the fields it reads at fixed places, and an atlas of
+// that face alone builds.
+bool face_is_usable(void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    const auto u16 = [p](std::size_t at) { return unsigned(p[at]) << 8 | p[at + 1]; };
+    const auto u32 = [u16](std::size_t at) { return std::uint32_t(u16(at)) << 16 | u16(at + 2); };
+    const auto tag_is = [p](std::size_t at, const char* tag) {
+        return std::memcmp(p + at, tag, 4) == 0;
+    };
+    if (n < 16 || n > 0x7fffffff) return false;
+    std::size_t start = 0;  // ImGui always takes face 0 of a collection
+    if (tag_is(0, "ttcf")) {
+        const std::uint32_t version = u32(4);
+        const bool known = version == 0x00010000 || version == 0x00020000;
+        if (!known || std::int32_t(u32(8)) < 1) return false;
+        start = u32(12);
+    }
+    if (start > n - 12) return false;
+    if (u32(start) != 0x00010000 && !tag_is(start, "true") && !tag_is(start, "OTTO")) return false;
+    const std::size_t directory = start + 12;
+    const std::size_t tables = u16(start + 4);
+    if (tables > (n - directory) / 16) return false;
+    for (std::size_t record = directory; record < directory + 16 * tables; record += 16)
+        if (std::uint64_t(u32(record + 8)) + u32(record + 12) > n) return false;
+    // Length of the first table of that name (the one stb_truetype uses), or -1.
+    const auto length = [&](const char* tag) -> std::int64_t {
+        for (std::size_t record = directory; record < directory + 16 * tables; record += 16)
+            if (tag_is(record, tag)) return u32(record + 12);
+        return -1;
+    };
+    const bool outlines = length("glyf") >= 0 ? length("loca") >= 0 : length("CFF ") >= 0;
+    if (!outlines || length("cmap") < 4 || length("head") < 54 || length("hhea") < 36 ||
+        length("hmtx") < 0 || length("maxp") < 6)
+        return false;
+
+    static const ImWchar space[] = {0x20, 0x20, 0};
+    ImFontAtlas trial;
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.OversampleH = config.OversampleV = 1;
+    trial.AddFontFromMemoryTTF(data, static_cast<int>(n), 8.0f, &config, space);
+    return trial.Build();
 }
 
 Face read_face(const std::string& path, const char* name) {
@@ -81,7 +123,7 @@ Face read_face(const std::string& path, const char* name) {
     std::size_t size = 0;
     void* data = ImFileLoadToMemory(path.c_str(), "rb", &size, 0);
     if (!data) return face;
-    if (!looks_like_font(static_cast<const unsigned char*>(data), size) || size > 0x7fffffff) {
+    if (!face_is_usable(data, size)) {
         IM_FREE(data);
         return face;
     }

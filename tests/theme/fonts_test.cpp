@@ -197,6 +197,21 @@ TEST_F(FontInstall, FileThatIsNoFontIsLeftOut) {
     std::remove(junk.c_str());
 }
 
+TEST_F(FontInstall, FaceCutShortIsLeftOutAndTheOtherStillLoads) {
+    if (!system_faces_present()) GTEST_SKIP() << "interface fonts not installed: " << files.regular;
+    // A valid signature and table directory whose tables lie past the end.
+    std::string head(2000, '\0');
+    std::ifstream(files.bold, std::ios::binary).read(head.data(), std::streamsize(head.size()));
+    const std::string cut = ::testing::TempDir() + "halvorine-cut-short.ttf";
+    std::ofstream(cut, std::ios::binary) << head;
+    const InstalledFonts got = install_fonts_from(files.regular, cut);
+    std::remove(cut.c_str());
+    EXPECT_TRUE(got.regular_loaded);
+    EXPECT_FALSE(got.bold_loaded);
+    ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
+    EXPECT_TRUE(starts_with(first_source_name(bold_font(12.0f).font), "ProggyClean"));
+}
+
 TEST_F(FontInstall, ScaleBakesLargerFontsAndScalesTheStyle) {
     install_fonts_from(missing, missing, 2.0f);
     ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
