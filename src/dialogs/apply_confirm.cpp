@@ -10,6 +10,7 @@
 #include "dialogs/chrome.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
+#include "theme/painting.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 
@@ -60,7 +61,7 @@ void scroll_list(const char* id, float content_px, const std::vector<Block>& blo
     const float needed = blocks_height(blocks, wrap ? inner : FLT_MAX, 0.0f) +
                          spacing * static_cast<float>(blocks.empty() ? 0 : blocks.size() - 1);
     const float height = std::max(1.0f, std::min(list_max_height * s, needed));
-    ImGui::BeginChild(id, ImVec2(content_px, height), false,
+    begin_scroll_area(id, ImVec2(content_px, height),
                       wrap ? ImGuiWindowFlags_None : ImGuiWindowFlags_HorizontalScrollbar);
     if (wrap) ImGui::PushTextWrapPos(inner);
     for (const Block& b : blocks) {
@@ -69,7 +70,7 @@ void scroll_list(const char* id, float content_px, const std::vector<Block>& blo
         pop_font();
     }
     if (wrap) ImGui::PopTextWrapPos();
-    ImGui::EndChild();
+    end_scroll_area();
 }
 
 void pending_rows(float content_px, const std::vector<std::string>& rows) {
@@ -116,13 +117,13 @@ void draw_apply_dialog(float width, ApplyConfirmDialog& dialog, AppState& state,
                 "máquina virtual, crie antes um snapshot.");
             if (ImGui::CollapsingHeader("Ver os comandos que serão executados##apply-preview"))
                 commands_preview_area(content_px, std::get<PlannedSteps>(inputs.plan).steps);
-            ImGui::Checkbox("Tenho cópia de segurança (ou snapshot) dos dados importantes##apply-backup",
+            check_box("Tenho cópia de segurança (ou snapshot) dos dados importantes##apply-backup",
                             &dialog.backup_confirmed);
             if (view.asks_word) {
                 error_label("Há operações que podem causar perda de dados. Digite APLICAR para liberar o botão:");
                 ImGui::SetNextItemWidth(180.0f * s);
                 std::string& text = dialog.confirmation_text;
-                ImGui::InputText("##apply-word", text.data(), text.capacity() + 1,
+                text_field("##apply-word", text.data(), text.capacity() + 1,
                                  ImGuiInputTextFlags_CallbackResize, grow_string, &text);
             }
             break;

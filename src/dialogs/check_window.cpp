@@ -22,7 +22,7 @@ constexpr float output_min_scrolled_width = 64.0f;
 // output is longer; lines wrap at its edge.
 void output_area(const CheckWindowView& view, float width_px, float scale) {
     const float width = std::fmax(width_px, output_min_scrolled_width * scale);
-    if (ImGui::BeginChild("##check-output", ImVec2(width, check_output_height * scale), false)) {
+    if (begin_scroll_area("##check-output", ImVec2(width, check_output_height * scale))) {
         if (view.running) {
             ImGui::AlignTextToFramePadding();
             spinner();
@@ -36,7 +36,7 @@ void output_area(const CheckWindowView& view, float width_px, float scale) {
             pop_font();
         }
     }
-    ImGui::EndChild();
+    end_scroll_area();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dialogs/chrome.h"
 #include "dialogs/copy_wizard_model.h"
 #include "dialogs/size_input.h"
+#include "theme/painting.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -51,7 +52,7 @@ std::optional<CopyPick> picker(float content_px, const std::vector<CopyPickerRow
     const float height = std::max(1.0f, std::min(picker_max_height * ui_scale(), needed));
 
     std::optional<CopyPick> clicked;
-    ImGui::BeginChild("##copy-picker", ImVec2(content_px, height), false);
+    begin_scroll_area("##copy-picker", ImVec2(content_px, height));
     for (const CopyPickerRow& row : rows) {
         if (!row.value) {
             push_font(heading_font);
@@ -66,7 +67,7 @@ std::optional<CopyPick> picker(float content_px, const std::vector<CopyPickerRow
                                             row.text.data() + row.text.size());
         pop_pick_id();
     }
-    ImGui::EndChild();
+    end_scroll_area();
     return clicked;
 }
 
@@ -81,8 +82,8 @@ void draw_copy_wizard(float width, CopyWizard& wizard, const CopyWizardInputs& i
     if (const std::optional<CopyPick> clicked = picker(body_width(width) * s, before.picker))
         choose_copy_pick(wizard, before.page, *clicked);
     if (before.show_fit_choice) {
-        if (ImGui::RadioButton("Ajustar partições ao disco inteiro", wizard.fit_to_disk)) wizard.fit_to_disk = true;
-        if (ImGui::RadioButton("Copiar sem redimensionar", !wizard.fit_to_disk)) wizard.fit_to_disk = false;
+        if (radio_button("Ajustar partições ao disco inteiro", wizard.fit_to_disk)) wizard.fit_to_disk = true;
+        if (radio_button("Copiar sem redimensionar", !wizard.fit_to_disk)) wizard.fit_to_disk = false;
     }
     if (before.warning) warning_label(*before.warning);
     if (before.size) {

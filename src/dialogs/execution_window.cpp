@@ -53,12 +53,12 @@ float progress_list_height(const std::vector<std::string>& lines, float width_px
 void progress_line_rows(const std::vector<std::string>& lines, float width_px) {
     if (lines.empty()) return;
     const float height = progress_list_height(lines, width_px);
-    if (ImGui::BeginChild("##execution-lines", ImVec2(width_px, std::ceil(height)), false)) {
+    if (begin_scroll_area("##execution-lines", ImVec2(width_px, std::ceil(height)))) {
         ImGui::PushTextWrapPos(0.0f);
         for (const std::string& line : lines) plain_label(line);
         ImGui::PopTextWrapPos();
     }
-    ImGui::EndChild();
+    end_scroll_area();
 }
 
 }  // namespace

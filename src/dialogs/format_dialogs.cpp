@@ -8,6 +8,7 @@
 #include "dialogs/partition_dialogs_model.h"
 #include "dialogs/size_input.h"
 #include "ops/rules.h"
+#include "theme/painting.h"
 
 namespace halvorine {
 
@@ -42,7 +43,7 @@ void draw_wipe_dialog(float width, WipeDialog& dialog, DialogOutcome& outcome) {
     const WipeView view = wipe_view();
     plain_label(view.prompt);
     for (const PickerEntry<WipeMethod>& method : view.methods)
-        if (ImGui::RadioButton(method.text.c_str(), dialog.method == method.value)) dialog.method = method.value;
+        if (radio_button(method.text.c_str(), dialog.method == method.value)) dialog.method = method.value;
     warning_label(view.warning);
     const std::optional<bool> ok = ok_cancel_buttons(body_width(width), true);
     if (ok) outcome = wipe_click(dialog, ok);

@@ -100,7 +100,7 @@ void draw_info_page(float content_width, MediaCreatorDialog& dialog, MediaPage p
             ImGui::PushID(static_cast<int>(i));
             // The destination is fixed for now: the first choice always
             // shows as chosen and a click on any of them changes nothing.
-            ImGui::RadioButton(view.choices[i].c_str(), i == 0);
+            radio_button(view.choices[i].c_str(), i == 0);
             ImGui::PopID();
         }
         space(12.0f);

@@ -9,6 +9,7 @@
 #include "dialogs/bodies.h"
 #include "dialogs/chrome.h"
 #include "dialogs/recovery_wizard_model.h"
+#include "theme/painting.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -18,7 +19,7 @@ namespace {
 // A radio button whose text may come from a disk: the button gets its own id
 // and the text is written beside it unformatted.
 bool text_radio(const char* id, const std::string& text, bool chosen) {
-    const bool clicked = ImGui::RadioButton(id, chosen);
+    const bool clicked = radio_button(id, chosen);
     ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     return clicked;

@@ -8,6 +8,7 @@
 #include "dialogs/resize_model.h"
 #include "dialogs/size_input.h"
 #include "main/app_state.h"
+#include "theme/painting.h"
 
 namespace halvorine {
 
@@ -79,7 +80,7 @@ void draw_merge_dialog(float width, MergeDialog& dialog, const AppState& state, 
         push_id_u64(id);
         // The text may hold a disk's label: it is drawn beside the button,
         // never used as the button's label.
-        if (ImGui::RadioButton("##choice", dialog.chosen == id)) dialog.chosen = id;
+        if (radio_button("##choice", dialog.chosen == id)) dialog.chosen = id;
         ImGui::SameLine();
         ImGui::TextUnformatted(text.data(), text.data() + text.size());
         if (ImGui::IsItemClicked()) dialog.chosen = id;

@@ -9,6 +9,7 @@
 #include "disks/model.h"
 #include "disks/names.h"
 #include "ops/describe.h"
+#include "theme/painting.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 
@@ -50,7 +51,7 @@ void picker_row(std::string_view caption, const char* id, const std::string& pre
     const float top = begin_row(caption);
     centre_on_cell(top, ImGui::GetFrameHeight());
     ImGui::SetNextItemWidth(picker_width * ui_scale());
-    if (!ImGui::BeginCombo(id, preview.c_str())) return;
+    if (!begin_combo(id, preview.c_str())) return;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const bool selected = entries[i].value == value;
         ImGui::PushID(static_cast<int>(i));
@@ -90,16 +91,16 @@ void label_row(std::string_view caption, std::string& label, std::uint32_t limit
     centre_on_cell(top, ImGui::GetFrameHeight());
     ImGui::SetNextItemWidth(picker_width * ui_scale());
     LabelEdit edit{&label, limit, utf8_character_count(label)};
-    ImGui::InputText("##label", label.data(), label.capacity() + 1,
+    text_field("##label", label.data(), label.capacity() + 1,
                      ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackEdit, label_callback, &edit);
 }
 
 void create_as_row(std::string_view caption, bool& logical) {
     const float top = begin_row(caption);
     centre_on_cell(top, ImGui::GetFrameHeight());
-    if (ImGui::RadioButton("Primária", !logical)) logical = false;
+    if (radio_button("Primária", !logical)) logical = false;
     ImGui::SameLine();
-    if (ImGui::RadioButton("Lógica", logical)) logical = true;
+    if (radio_button("Lógica", logical)) logical = true;
 }
 
 void letter_row(std::string_view caption, std::optional<char>& letter, const std::vector<char>& letters) {
@@ -130,6 +131,7 @@ void size_row(std::string_view caption, std::uint64_t& value, std::uint64_t lowe
         value = size_entry_bytes(mib, lower, upper);
         changed = true;
     }
+    stroke_hovered_item();
     ImGui::PopID();
     ImGui::SameLine();
     const std::string shown = format_size(value);

@@ -5,15 +5,16 @@
 #include "dialogs/bodies.h"
 #include "dialogs/chrome.h"
 #include "dialogs/surface_test_window.h"
+#include "theme/painting.h"
 #include "theme/theme.h"
 
 namespace halvorine {
 
 void draw_surface_mode_choice(bool& complete_read, bool enabled) {
     ImGui::BeginDisabled(!enabled);
-    if (ImGui::RadioButton("Rápido (amostra de cada bloco)##surface-quick", !complete_read)) complete_read = false;
+    if (radio_button("Rápido (amostra de cada bloco)##surface-quick", !complete_read)) complete_read = false;
     ImGui::SameLine();
-    if (ImGui::RadioButton("Completo (lê tudo; pode levar horas)##surface-complete", complete_read))
+    if (radio_button("Completo (lê tudo; pode levar horas)##surface-complete", complete_read))
         complete_read = true;
     ImGui::EndDisabled();
 }

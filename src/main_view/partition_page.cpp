@@ -22,10 +22,10 @@ void scroll_area(const char* id, const PixelMap& px, const ViewRect& rect, ImGui
     // The page under the area is already white; a second white fill would
     // only cost a software rasteriser time.
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
-    const bool open = ImGui::BeginChild(id, size, false, flags);
+    const bool open = begin_scroll_area(id, size, flags);
     ImGui::PopStyleColor();
     if (open) body();
-    ImGui::EndChild();
+    end_scroll_area();
 }
 
 void draw_pending_list(const std::vector<QueuedOperation>& queue) {

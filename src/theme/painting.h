@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,61 @@ void paint_toggle_button(ImDrawList* draw, const ToggleResponse& response, std::
 // Draws `text` (never read as a format) in `choice`'s face with its left
 // edge at `at.x` and its middle at `at.y`, on whole pixels.
 void text_left_centre(ImDrawList* draw, const FontChoice& choice, ImVec2 at, Rgb colour, std::string_view text);
+
+// ---------------------------------------------------------------- scroll areas
+
+// The bar takes its own strip beside the content: `scroll_bar_margin` between
+// content and bar, the bar itself on the outer edge (logical points).
+inline constexpr float scroll_bar_width = 6.0f;
+inline constexpr float scroll_bar_margin = 4.0f;
+
+struct ScrollBarOpacity {
+    float background = 0.0f;
+    float handle = 0.0f;
+    friend constexpr bool operator==(const ScrollBarOpacity&, const ScrollBarOpacity&) = default;
+};
+
+// Invisible at rest, faint while the pointer is over the area, strong while
+// the bar itself is hovered or dragged.
+ScrollBarOpacity scroll_bar_opacity(bool area_hovered, bool bar_hovered, bool dragged);
+
+struct ScrollBars {
+    bool x = false, y = false;
+    friend constexpr bool operator==(const ScrollBars&, const ScrollBars&) = default;
+};
+
+// Which bars an area of `size` needs for `content` (both in pixels); `strip`
+// is what one bar takes from the other axis. Horizontal only when allowed.
+ScrollBars scroll_bars_needed(ImVec2 size, ImVec2 content, float strip, bool horizontal);
+
+// Start and length of the handle along a bar `bar_length` long, the way
+// ImGui's own scroll bar places it (so dragging follows the painted handle).
+struct HandleSpan {
+    float start = 0.0f;
+    float length = 0.0f;
+};
+HandleSpan scroll_handle_span(float bar_length, float visible, float content, float scroll, float min_length);
+
+// Every scrolled area of the interface: a child window (id and size as for
+// ImGui::BeginChild) whose bars the program paints itself, ImGui's own bars
+// cannot fade with the area's hover state nor keep a margin. Always pair with
+// end_scroll_area, whatever begin returned.
+bool begin_scroll_area(const char* id, ImVec2 size, ImGuiWindowFlags flags = ImGuiWindowFlags_None);
+void end_scroll_area();
+
+// ---------------------------------------------------------------- framed widgets
+
+// ImGui strokes every frame in one border colour; these wrappers add the
+// hovered frame's blue stroke (and, for text fields, the white background and
+// the stroke around selected text). Same arguments and results as ImGui's.
+bool radio_button(const char* label, bool active);
+bool check_box(const char* label, bool* value);
+bool begin_combo(const char* label, const char* preview);
+bool text_field(const char* label, char* buffer, std::size_t capacity, ImGuiInputTextFlags flags = 0,
+                ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
+// After any other framed ImGui widget (buttons, drag boxes): the same stroke
+// around the last item while it is hovered.
+void stroke_hovered_item();
 
 // The busy indicator (the toolkit has none): a three-quarter ring in the
 // accent blue turning once a second, a square item as high as a standard

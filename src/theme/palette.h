@@ -43,6 +43,8 @@ inline constexpr Rgb white{255, 255, 255};           // backgrounds, text on blu
 inline constexpr Rgb widget_stroke{191, 191, 191};   // frame of widgets at rest
 inline constexpr Rgb widget_fill{228, 228, 228};     // fill of widgets at rest
 inline constexpr Rgb button_fill{242, 242, 242};     // button background at rest
+inline constexpr Rgb scroll_handle{176, 176, 176};   // scroll handle while its area is hovered
+inline constexpr Rgb scroll_handle_active{125, 125, 125};  // while the bar is hovered or dragged
 
 }  // namespace palette
 }  // namespace halvorine

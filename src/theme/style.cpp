@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "theme/painting.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -25,31 +26,30 @@ void apply_style(ImGuiStyle& style) {
     style.GrabRounding = 2.0f;
     style.FrameBorderSize = 1.0f;
 
-    // ImGui insets the grab by up to 3 points on each side of the bar's strip,
-    // so a 12-point strip gives the 6-point-wide handle.
-    style.ScrollbarSize = 12.0f;
+    // The strip beside the content holds the margin and the bar; the bars of
+    // scroll areas are painted by the program (begin_scroll_area), so this
+    // strip is also what their content gives up.
+    style.ScrollbarSize = scroll_bar_width + scroll_bar_margin;
     style.GrabMinSize = 12.0f;
 
     ImVec4* colours = style.Colors;
     colours[ImGuiCol_Text] = im_vec4(palette::text);
     colours[ImGuiCol_WindowBg] = im_vec4(palette::white);
     colours[ImGuiCol_ChildBg] = im_vec4(palette::white);
-    // Text edits, check boxes and combo boxes share one frame colour in
-    // ImGui; text edits must be white, which the light theme already is.
-    colours[ImGuiCol_FrameBg] = im_vec4(palette::white);
+    // Check boxes, radio circles and combo boxes at rest; text fields are
+    // white (text_field pushes their colour).
+    colours[ImGuiCol_FrameBg] = im_vec4(palette::widget_fill);
     colours[ImGuiCol_Border] = im_vec4(palette::widget_stroke);
     colours[ImGuiCol_Button] = im_vec4(palette::button_fill);
     colours[ImGuiCol_ButtonHovered] = im_vec4(palette::hover_fill);
     colours[ImGuiCol_TextSelectedBg] = im_vec4(palette::selection_fill);
 
-    // Scroll bars in background colours rather than the text colour: an
-    // invisible track, a pale handle at rest and the theme's grey when
-    // hovered or dragged. (ImGui cannot fade the bar in when only the
-    // scrolled area is hovered.)
+    // ImGui's own bars remain only in popups, which are hovered while in use:
+    // an invisible track and the handle of a hovered area.
     colours[ImGuiCol_ScrollbarBg] = im_vec4(palette::widget_fill, 0.0f);
-    colours[ImGuiCol_ScrollbarGrab] = ImVec4(0.69f, 0.69f, 0.69f, 0.6f);
-    colours[ImGuiCol_ScrollbarGrabHovered] = ImVec4(0.49f, 0.49f, 0.49f, 1.0f);
-    colours[ImGuiCol_ScrollbarGrabActive] = ImVec4(0.49f, 0.49f, 0.49f, 1.0f);
+    colours[ImGuiCol_ScrollbarGrab] = im_vec4(palette::scroll_handle, 0.6f);
+    colours[ImGuiCol_ScrollbarGrabHovered] = im_vec4(palette::scroll_handle_active);
+    colours[ImGuiCol_ScrollbarGrabActive] = im_vec4(palette::scroll_handle_active);
 }
 
 }  // namespace halvorine

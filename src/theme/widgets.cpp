@@ -1,3 +1,6 @@
+#include <imgui_internal.h>
+
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -29,5 +32,98 @@ void text_left_centre(ImDrawList* draw, const FontChoice& choice, ImVec2 at, Rgb
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end);
     draw->AddText(font, size, ImVec2(at.x, std::floor(at.y - extent.y * 0.5f + 0.5f)), im_col(colour), begin, end);
 }
+
+namespace {
+
+enum class FrameShape { Item, Square, Circle };
+
+// The hovered widget's frame: a 1-point stroke in the selected outline over
+// the border ImGui drew in its single border colour.
+void stroke_hovered(FrameShape shape) {
+    if (!ImGui::IsItemHovered()) return;
+    const float s = ui_scale();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    ImVec2 max = ImGui::GetItemRectMax();
+    const ImU32 colour = im_col(palette::selected_outline);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float side = ImGui::GetFrameHeight();
+    switch (shape) {
+        case FrameShape::Item:
+            break;
+        case FrameShape::Square:
+            max = ImVec2(min.x + side, min.y + side);
+            break;
+        case FrameShape::Circle: {
+            // Where ImGui's RadioButton puts its circle.
+            const ImVec2 centre(std::round(min.x + side * 0.5f), std::round(min.y + side * 0.5f));
+            draw->AddCircle(centre, (side - 1.0f) * 0.5f, colour, 0, 1.0f * s);
+            return;
+        }
+    }
+    draw->AddRect(min, max, colour, ImGui::GetStyle().FrameRounding, 0, 1.0f * s);
+}
+
+// ImGui fills selected text but draws no stroke around it; single-line fields
+// only, measured the way ImGui lays the text out (advances, no kerning).
+void stroke_text_selection() {
+    const ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID());
+    if (!state || !state->HasSelection()) return;
+    ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const auto width_to = [&](int end) {
+        float w = 0.0f;
+        for (int i = 0; i < end && i < state->CurLenW; ++i) w += font->GetCharAdvance(state->TextW[i]) * scale;
+        return w;
+    };
+    const int first = std::min(state->GetSelectionStart(), state->GetSelectionEnd());
+    const int last = std::max(state->GetSelectionStart(), state->GetSelectionEnd());
+    const ImVec2 frame_min = ImGui::GetItemRectMin();
+    const ImVec2 frame_max = ImGui::GetItemRectMax();
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const float text_x = frame_min.x + padding.x - state->ScrollX;
+    const float text_y = frame_min.y + padding.y;
+    // ImGui's selection fill of a single-line field: 1 point above the
+    // line to 2 below.
+    ImVec2 min(text_x + width_to(first), text_y - 1.0f);
+    ImVec2 max(text_x + width_to(last), text_y + ImGui::GetFontSize() + 2.0f);
+    min = ImVec2(std::max(min.x, frame_min.x), std::max(min.y, frame_min.y));
+    max = ImVec2(std::min(max.x, frame_max.x), std::min(max.y, frame_max.y));
+    if (max.x <= min.x) return;
+    ImGui::GetWindowDrawList()->AddRect(min, max, im_col(palette::accent_blue), 0.0f, 0, 1.0f * ui_scale());
+}
+
+}  // namespace
+
+bool radio_button(const char* label, bool active) {
+    const bool clicked = ImGui::RadioButton(label, active);
+    stroke_hovered(FrameShape::Circle);
+    return clicked;
+}
+
+bool check_box(const char* label, bool* value) {
+    const bool changed = ImGui::Checkbox(label, value);
+    stroke_hovered(FrameShape::Square);
+    return changed;
+}
+
+bool begin_combo(const char* label, const char* preview) {
+    const bool open = ImGui::BeginCombo(label, preview);
+    // An open combo box keeps the theme's colours (and its popup is current).
+    if (!open) stroke_hovered(FrameShape::Item);
+    return open;
+}
+
+bool text_field(const char* label, char* buffer, std::size_t capacity, ImGuiInputTextFlags flags,
+                ImGuiInputTextCallback callback, void* user_data) {
+    // Boxes at rest share ImGui's frame colour; a text field is white.
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, im_vec4(palette::white));
+    const bool changed = ImGui::InputText(label, buffer, capacity, flags, callback, user_data);
+    ImGui::PopStyleColor();
+    stroke_text_selection();
+    stroke_hovered(FrameShape::Item);
+    return changed;
+}
+
+void stroke_hovered_item() { stroke_hovered(FrameShape::Item); }
 
 }  // namespace halvorine

@@ -28,7 +28,7 @@ void coloured_text(Rgb colour, std::string_view value) {
 void size_picker(std::uint64_t& index) {
     const std::string preview = benchmark_size_text(index);
     ImGui::SetNextItemWidth(120.0f * ui_scale());
-    if (!ImGui::BeginCombo("##bench-size", preview.c_str())) return;
+    if (!begin_combo("##bench-size", preview.c_str())) return;
     const std::vector<std::string> choices = benchmark_size_choices();
     for (std::size_t i = 0; i < choices.size(); ++i) {
         ImGui::PushID(int(i));

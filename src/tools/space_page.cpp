@@ -94,6 +94,7 @@ void draw_space_path(std::vector<std::uint64_t>& path, const FolderNode& root) {
         // The explorer is left to itself; a failure to start it is not shown.
         (void)platform::start_detached(request.program, request.arguments);
     }
+    stroke_hovered_item();
     if (clicked) click_space_breadcrumb(path, *clicked);
 }
 
@@ -158,8 +159,8 @@ bool draw_space_row(const SpaceRow& row, std::size_t index) {
 
 void draw_space_rows(std::vector<std::uint64_t>& path, const FolderNode& folder) {
     const float s = ui_scale();
-    if (!ImGui::BeginChild("##space-rows", ImVec2(0.0f, 0.0f), false)) {
-        ImGui::EndChild();
+    if (!begin_scroll_area("##space-rows", ImVec2(0.0f, 0.0f))) {
+        end_scroll_area();
         return;
     }
     // Rows sit edge to edge, so the clipper's pitch is the row's own height.
@@ -174,7 +175,7 @@ void draw_space_rows(std::vector<std::uint64_t>& path, const FolderNode& folder)
         }
     }
     ImGui::PopStyleVar();
-    ImGui::EndChild();
+    end_scroll_area();
     if (clicked) click_space_row(path, folder, *clicked);
 }
 

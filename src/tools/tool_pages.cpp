@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "theme/painting.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 
@@ -88,7 +89,7 @@ void drive_picker(const char* id, std::optional<char>& letter, const std::vector
     const std::string combo_id = std::string("##") + id;
     ImGui::SetNextItemWidth(180.0f * ui_scale());
     // The preview is drawn as plain text, never read as a format.
-    if (!ImGui::BeginCombo(combo_id.c_str(), preview.c_str())) return;
+    if (!begin_combo(combo_id.c_str(), preview.c_str())) return;
     const std::vector<std::string> texts = volume_choices(volumes);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         ImGui::PushID(int(i));
@@ -124,8 +125,8 @@ namespace {
 
 void draw_manual_page(AppState& state) {
     draw_tab_header("Manual", "Como usar o Halvorine.");
-    if (ImGui::BeginChild("##manual-scroll", ImVec2(0.0f, 0.0f), false)) draw_manual_sections(state);
-    ImGui::EndChild();
+    if (begin_scroll_area("##manual-scroll", ImVec2(0.0f, 0.0f))) draw_manual_sections(state);
+    end_scroll_area();
 }
 
 void draw_recovery_page(AppState& state) {
@@ -137,8 +138,8 @@ void draw_recovery_page(AppState& state) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f * ui_scale()));
     ImGui::TextUnformatted("Se você perdeu arquivos, evite gravar novos dados na unidade afetada.");
     ImGui::Dummy(ImVec2(0.0f, 12.0f * ui_scale()));
-    if (ImGui::BeginChild("##recovery-scroll", ImVec2(0.0f, 0.0f), false)) draw_recovery_disk_list(state);
-    ImGui::EndChild();
+    if (begin_scroll_area("##recovery-scroll", ImVec2(0.0f, 0.0f))) draw_recovery_disk_list(state);
+    end_scroll_area();
 }
 
 }  // namespace

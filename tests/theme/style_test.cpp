@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "theme/painting.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -24,7 +25,7 @@ TEST_F(StyleTest, WidgetColoursFollowTheLightTheme) {
         {ImGuiCol_Text, IM_COL32(26, 26, 26, 255)},
         {ImGuiCol_WindowBg, IM_COL32(255, 255, 255, 255)},
         {ImGuiCol_ChildBg, IM_COL32(255, 255, 255, 255)},
-        {ImGuiCol_FrameBg, IM_COL32(255, 255, 255, 255)},
+        {ImGuiCol_FrameBg, IM_COL32(228, 228, 228, 255)},  // boxes and radio circles at rest
         {ImGuiCol_Border, IM_COL32(191, 191, 191, 255)},
         {ImGuiCol_Button, IM_COL32(242, 242, 242, 255)},
         {ImGuiCol_ButtonHovered, IM_COL32(232, 245, 255, 255)},
@@ -39,11 +40,29 @@ TEST_F(StyleTest, WidgetColoursFollowTheLightTheme) {
     EXPECT_EQ(packed(style.Colors[ImGuiCol_CheckMark]), packed(light.Colors[ImGuiCol_CheckMark]));
 }
 
-TEST_F(StyleTest, ScrollTrackIsInvisibleAndHandleBrightensWhenUsed) {
-    EXPECT_EQ(style.Colors[ImGuiCol_ScrollbarBg].w, 0.0f);
-    EXPECT_LT(style.Colors[ImGuiCol_ScrollbarGrab].w, style.Colors[ImGuiCol_ScrollbarGrabHovered].w);
-    EXPECT_EQ(style.Colors[ImGuiCol_ScrollbarGrabActive].w, 1.0f);
+TEST_F(StyleTest, ScrollStripHoldsTheMarginAndTheBar) {
+    EXPECT_EQ(scroll_bar_width, 6.0f);
+    EXPECT_EQ(scroll_bar_margin, 4.0f);
+    EXPECT_EQ(style.ScrollbarSize, 10.0f);
     EXPECT_EQ(style.GrabMinSize, 12.0f);
+    EXPECT_EQ(style.Colors[ImGuiCol_ScrollbarBg].w, 0.0f);
+}
+
+TEST(ScrollBarOpacityTest, FollowsAreaAndBarState) {
+    struct Case {
+        bool area_hovered, bar_hovered, dragged;
+        ScrollBarOpacity expected;
+    };
+    const Case cases[] = {
+        {false, false, false, {0.0f, 0.0f}},
+        {true, false, false, {0.4f, 0.6f}},
+        {true, true, false, {0.7f, 1.0f}},
+        {false, false, true, {0.7f, 1.0f}},  // dragged with the pointer gone off the area
+        {true, true, true, {0.7f, 1.0f}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scroll_bar_opacity(c.area_hovered, c.bar_hovered, c.dragged), c.expected)
+            << c.area_hovered << c.bar_hovered << c.dragged;
 }
 
 TEST_F(StyleTest, SpacingAndFrames) {
