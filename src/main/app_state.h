@@ -40,6 +40,14 @@ struct SystemQueries {
 // The running system's queries.
 SystemQueries system_queries();
 
+// The jobs whose end the interface waits for, as seen by one frame.
+struct RunningJobs {
+    bool benchmark = false;
+    bool space_scan = false;
+    bool surface_test = false;  // of the open surface-test window
+    bool check = false;         // of the open file-system-check window
+};
+
 struct AppState {
     std::uint32_t selected_disk = 0;
     std::optional<std::uint64_t> selected_id;  // absent: the disk itself is selected
@@ -72,6 +80,7 @@ struct AppState {
     bool simulated = false;       // `disks` holds simulated changes
     bool menu_open = false;
     bool exit_confirmed = false;  // the window may close without the exit confirmation
+    RunningJobs jobs_running;     // as the last frame saw them
 
     SystemQueries system;
 };

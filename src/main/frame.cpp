@@ -117,6 +117,15 @@ bool wants_job_repaint(const RunningJobs& jobs) {
     return jobs.benchmark || jobs.space_scan || jobs.surface_test || jobs.check;
 }
 
+void settle_after_ended_jobs(AppState& state, Viewport& viewport) {
+    const RunningJobs now = running_jobs(state);
+    const RunningJobs& before = state.jobs_running;
+    if ((before.benchmark && !now.benchmark) || (before.space_scan && !now.space_scan) ||
+        (before.surface_test && !now.surface_test) || (before.check && !now.check))
+        viewport.request_settle();
+    state.jobs_running = now;
+}
+
 // ---------------------------------------------------------------- resize edges
 
 std::array<ResizeArea, 8> resize_areas(const PanelRect& p, float scale) {
@@ -227,7 +236,8 @@ void update(AppState& state, Viewport& viewport) {
     handle_close_request(state, viewport);
     draw_central_panel(state, viewport);
     host_dialog(state, viewport);
-    if (wants_job_repaint(running_jobs(state))) viewport.request_repaint_after(job_repaint_delay);
+    settle_after_ended_jobs(state, viewport);
+    if (wants_job_repaint(state.jobs_running)) viewport.request_repaint_after(job_repaint_delay);
     handle_screenshot(state, viewport);
 }
 

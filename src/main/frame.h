@@ -48,16 +48,13 @@ bool stop_jobs_for_exit(AppState& state, std::chrono::milliseconds limit);
 
 inline constexpr double job_repaint_delay = 0.150;  // seconds
 
-struct RunningJobs {
-    bool benchmark = false;
-    bool space_scan = false;
-    bool surface_test = false;  // of the open surface-test window
-    bool check = false;         // of the open file-system-check window
-};
-
 RunningJobs running_jobs(const AppState& state);
 // A job that ends between two frames is noticed within the delay.
 bool wants_job_repaint(const RunningJobs& jobs);
+// A job seen ended changes its page or window (results, buttons) in a frame
+// that no event brought: the frames an event brings must follow, so that
+// auto-sized windows take their new size. Remembers what ran for the next frame.
+void settle_after_ended_jobs(AppState& state, Viewport& viewport);
 
 // ---------------------------------------------------------------- resize edges
 

@@ -171,6 +171,26 @@ TEST(CheckWindow, TheFrameRepaintsWhileItsJobRunsAndClosingStopsIt) {
     EXPECT_EQ(view.buttons, check_and_close);
 }
 
+// The output and "Verificar" come back in the frame that sees the check
+// ended, which no event brought: that frame, and only that one, asks for the
+// frames an event would bring.
+TEST(CheckWindow, TheFrameThatSeesTheCheckEndedSettles) {
+    test::StateWithFakeSystem s;
+    FakeCheckJob job;
+    s.state.dialog = dialog_for('D');
+    std::get<CheckDialog>(*s.state.dialog).job = job.handle();
+    const auto frame_settles = [&] {
+        Viewport viewport;
+        settle_after_ended_jobs(s.state, viewport);
+        return viewport.settle_command;
+    };
+    EXPECT_FALSE(frame_settles());
+    EXPECT_FALSE(frame_settles());
+    job.finish("O Windows verificou o sistema de arquivos.\n");
+    EXPECT_TRUE(frame_settles());
+    EXPECT_FALSE(frame_settles());
+}
+
 TEST(CheckWindow, ExitStopsTheWindowsJob) {
     test::StateWithFakeSystem s;
     AppState& state = s.state;
