@@ -57,19 +57,24 @@ std::optional<PropertiesInputs> properties_inputs(const AppState& state, const P
 CopyWizardInputs copy_wizard_inputs(AppState& state, const CopyWizard& wizard) {
     CopyWizardInputs inputs;
     inputs.disks = state.planned;
-    inputs.first_new_id = take_new_id_block(state, copy_id_block);
+    std::uint64_t block = copy_id_block;
     const CopyPick& source = wizard.source;
     if (source.kind != CopyPickKind::Nothing) {
         for (const Disk& disk : inputs.disks) {
             if (disk.number != source.disk) continue;
             if (source.kind == CopyPickKind::WholeDisk) {
                 inputs.source_size = disk.size;
+                // A disk copy numbers its copies on from the first id, one per
+                // entry; an MBR disk may hold more logical drives than the usual
+                // block has ids, and the next frame's block must not give them again.
+                block = std::max<std::uint64_t>(block, disk.partitions.size());
             } else if (const Partition* entry = partition_with_id(disk, source.id)) {
                 inputs.source_size = entry->size;
             }
             break;
         }
     }
+    inputs.first_new_id = take_new_id_block(state, block);
     return inputs;
 }
 

@@ -44,8 +44,9 @@ struct PropertiesInputs {
 };
 std::optional<PropertiesInputs> properties_inputs(const AppState& state, const PropertiesDialog& dialog);
 
-// Copy wizard: a copy of the planned list, the first id of a block of 201
-// (the counter grows by 201) and the chosen source's size when it is found.
+// Copy wizard: a copy of the planned list, the first id of a block of 201,
+// or of as many ids as a whole source disk has entries when that is more (the
+// counter grows by the block), and the chosen source's size when it is found.
 struct CopyWizardInputs {
     std::vector<Disk> disks;
     std::uint64_t first_new_id = 0;

@@ -126,8 +126,10 @@ std::vector<char> present_drive_letters();
 std::uint64_t take_new_id(AppState& state);
 std::uint64_t take_new_id_block(AppState& state, std::uint64_t count);
 
-// The number of ids the copy wizard reserves per frame: more than any
-// partition table holds.
+// The least number of ids the copy wizard reserves per frame. It covers a
+// GPT table (128 entries), but an MBR disk may hold far more logical drives
+// (the reader takes up to 16,384 entries): a disk copy of such a source
+// takes a block as large as its entry count.
 inline constexpr std::uint64_t copy_id_block = 201;
 
 }  // namespace halvorine

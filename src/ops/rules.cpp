@@ -169,7 +169,6 @@ std::optional<std::string> check_partition_table_limit(const Disk& disk, bool lo
             return std::nullopt;
         }
         case PartitionStyle::Mbr: {
-            if (logical) return std::nullopt;
             std::size_t slots = 0;
             bool has_logical = false;
             for (const Partition& p : disk.partitions) {
@@ -180,6 +179,9 @@ std::optional<std::string> check_partition_table_limit(const Disk& disk, bool lo
             }
             // Logical drives live inside an extended container, which takes a slot of its own.
             if (has_logical) ++slots;
+            // A logical drive needs no slot once the container is there; the
+            // first one brings the container, and that needs a free slot.
+            if (logical && has_logical) return std::nullopt;
             if (slots >= mbr_slot_limit) return "Um disco MBR aceita no máximo 4 partições primárias.";
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 // make, the rules' verdict on page 2 and what the buttons do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
@@ -11,6 +12,7 @@
 #include "dialogs/inputs.h"
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
+#include "ops/rules.h"
 
 namespace halvorine {
 namespace {
@@ -399,6 +401,29 @@ TEST(CopyWizard, TwoQueuedDiskCopiesGetIdBlocksApart) {
     }
     EXPECT_GE(first_ids[1] - first_ids[0], copy_id_block);
     EXPECT_EQ(host.s.state.queue.size(), 2u);
+}
+
+// An MBR disk can hold more logical drives than a block of the usual size has ids.
+TEST(CopyWizard, ADiskCopyNeverGivesAnIdThatTheNextFrameGivesAgain) {
+    std::vector<Disk> disks = three_disks();
+    std::vector<Partition> logicals;
+    for (std::uint64_t i = 0; i < 300; ++i) {
+        Partition p = ntfs(1000 + i, MiB + i * MiB, MiB, std::nullopt);
+        p.kind = PartitionKind::Logical;
+        logicals.push_back(p);
+    }
+    disks[1] = gpt_disk(7, 50 * GiB, logicals);
+    disks[1].style = PartitionStyle::Mbr;
+    Host host(disks);
+    CopyWizard w = wizard(1, 2, disk_pick(7), disk_pick(9));
+    w.fit_to_disk = false;
+    const CopyWizardView view = copy_wizard_view(w, host.inputs(w));
+    ASSERT_TRUE(view.operation.has_value());
+    ASSERT_EQ(queue_operation(host.s.state, *view.operation), std::nullopt);
+    const std::uint64_t next_first_id = host.inputs(w).first_new_id;
+    const std::vector<std::uint64_t> copied = allocated_partition_ids(find_disk(host.s.state, 9)->partitions);
+    ASSERT_EQ(copied.size(), 300u);
+    EXPECT_LT(*std::max_element(copied.begin(), copied.end()), next_first_id);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "disks/free_areas.h"
 #include "ops/apply.h"
 
+#ifdef _WIN32
+#include "platform/win32/text.h"
+#endif
+
 namespace halvorine {
 namespace {
 
@@ -326,6 +330,7 @@ TEST(ExecutionPlanLetters, DriveOfTheProgramPath) {
         {"C:\\Programas\\Halvorine.exe", 'C'},
         {"\\\\?\\D:\\ferramentas\\Halvorine.exe", 'D'},
         {"e:\\Halvorine.exe", 'E'},
+        {"D:\\pasta\xEF\xBF\xBD\\Halvorine.exe", 'D'},  // a name that was not valid UTF-16
         {"\\\\servidor\\pasta\\Halvorine.exe", std::nullopt},
         {"\\\\?\\UNC\\servidor\\pasta\\Halvorine.exe", std::nullopt},
         {"", std::nullopt},
@@ -334,6 +339,15 @@ TEST(ExecutionPlanLetters, DriveOfTheProgramPath) {
     };
     for (const Row& r : rows) EXPECT_EQ(drive_letter_of_path(r.path), r.letter) << r.path.value_or("(none)");
 }
+
+#ifdef _WIN32
+// A file name may hold an unpaired surrogate; the program's own drive must
+// still be known, or nothing protects it.
+TEST(ExecutionPlanLetters, DriveOfAPathThatIsNotValidUtf16) {
+    const std::wstring path = std::wstring(L"D:\\pasta") + wchar_t(0xD800) + L"\\Halvorine.exe";
+    EXPECT_EQ(drive_letter_of_path(platform::win32::executable_path_text(path)), 'D');
+}
+#endif
 
 TEST(ExecutionPlanLetters, ChecksAndLookups) {
     EXPECT_EQ(check_drive_letter('A').letter, 'A');

@@ -113,7 +113,8 @@ TEST(CheckPartitionTableLimit, SlotsPerStyle) {
     const Case cases[] = {
         {"three primaries", make_disk(0, TiB, mbr, entries(K::Primary, 3)), false, accepted},
         {"four primaries", make_disk(0, TiB, mbr, entries(K::Primary, 4)), false, mbr_full},
-        {"four primaries, logical", make_disk(0, TiB, mbr, entries(K::Primary, 4)), true, accepted},
+        // The first logical drive brings its extended container, which needs a slot of its own.
+        {"four primaries, logical", make_disk(0, TiB, mbr, entries(K::Primary, 4)), true, mbr_full},
         // The extended container of the logical drives holds the fourth slot.
         {"three primaries and a logical", make_disk(0, TiB, mbr, three_primaries_and_logical), false, mbr_full},
         {"three primaries and a logical, logical", make_disk(0, TiB, mbr, three_primaries_and_logical), true, accepted},

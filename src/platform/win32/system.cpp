@@ -38,7 +38,7 @@ std::optional<std::wstring> own_executable_wide() {
 std::optional<std::string> own_executable_path() {
     auto path = own_executable_wide();
     if (!path) return std::nullopt;
-    return win32::to_utf8_strict(*path);
+    return win32::executable_path_text(*path);
 }
 
 bool relaunch_elevated() {

@@ -33,6 +33,8 @@ std::optional<std::string> to_utf8_strict(const std::wstring& wide) {
     return out;
 }
 
+std::string executable_path_text(const std::wstring& wide) { return to_utf8(wide); }
+
 std::string system_message(unsigned long code) {
     wchar_t* buffer = nullptr;
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |

@@ -12,6 +12,10 @@ std::wstring to_wide(const std::string& utf8);
 std::string to_utf8(const std::wstring& wide);
 // None when the text is not valid UTF-16.
 std::optional<std::string> to_utf8_strict(const std::wstring& wide);
+// The program's own path as text. A file name may hold units that are not
+// valid UTF-16 (an unpaired surrogate); they become U+FFFD, so the drive
+// before the ":" still reads and the program's own drive stays protected.
+std::string executable_path_text(const std::wstring& wide);
 
 // The system's own sentence for an error code, without its trailing line end
 // ("erro N" when the system has none).
