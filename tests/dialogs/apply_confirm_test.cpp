@@ -11,6 +11,7 @@
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
+#include "theme/headless_context.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -272,13 +273,7 @@ TEST(ApplyPreview, BreaksTheScriptAfterEachSeparator) {
 // answer (either screen must draw and stay open without input).
 TEST_F(ApplyConfirm, BodyDrawsAndStaysOpenWithoutInput) {
     queue(DeletePartition{data_id, 3});
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(1270, 890);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    install_fonts_from("", "");
-    io.Fonts->Build();
+    const test::HeadlessContext imgui;
     for (bool demo : {false, true}) {
         state.demo_shown = demo;
         state.dialog = ApplyConfirmDialog{true, "APL"};
@@ -294,7 +289,6 @@ TEST_F(ApplyConfirm, BodyDrawsAndStaysOpenWithoutInput) {
         EXPECT_TRUE(kept->backup_confirmed);
         EXPECT_EQ(kept->confirmation_text, "APL");
     }
-    ImGui::DestroyContext(context);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "main/app_state.h"
 #include "main/frame.h"
 #include "main/viewport.h"
+#include "theme/headless_context.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -208,17 +209,8 @@ TEST(CheckWindow, ExitStopsTheWindowsJob) {
 class CheckWindowFrames : public ::testing::Test {
 protected:
     static constexpr int escape_key = 256;
-    void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1270, 890);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.KeyMap[ImGuiKey_Escape] = escape_key;
-        install_fonts_from("", "");
-        io.Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
+    test::HeadlessContext imgui;
+    void SetUp() override { ImGui::GetIO().KeyMap[ImGuiKey_Escape] = escape_key; }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -234,7 +226,6 @@ protected:
     }
     CheckDialog& dialog() { return std::get<CheckDialog>(*s.state.dialog); }
 
-    ImGuiContext* context = nullptr;
     test::StateWithFakeSystem s;
     Viewport viewport;
 };

@@ -13,6 +13,7 @@
 #include "disks/free_areas.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
+#include "theme/headless_context.h"
 #include "theme/theme.h"
 #include "tools/tool_pages.h"
 
@@ -21,16 +22,7 @@ namespace {
 
 class InfoWindowFrames : public ::testing::Test {
 protected:
-    void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1270, 890);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        install_fonts_from("", "");
-        io.Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
+    test::HeadlessContext imgui;
 
     void dialog_frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -57,7 +49,6 @@ protected:
         return s.state.dialog ? std::get_if<Kind>(&*s.state.dialog) : nullptr;
     }
 
-    ImGuiContext* context = nullptr;
     test::StateWithFakeSystem s{demo_disks(), {}, true};
     Viewport viewport;
 };

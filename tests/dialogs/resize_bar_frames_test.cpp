@@ -15,6 +15,7 @@
 #include "ops/rules.h"
 #include "disks/model.h"
 #include "disks/names.h"
+#include "theme/headless_context.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -24,16 +25,7 @@ namespace {
 // [0, 100 MiB] a MiB is 4 points, and the bar spans y 10 to 64.
 class BarFrames : public ::testing::Test {
 protected:
-    void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        install_fonts_from("", "");
-        io.Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
+    test::HeadlessContext imgui{ImVec2(800, 600)};
 
     void frame() {
         ImGui::NewFrame();
@@ -61,7 +53,6 @@ protected:
     }
     static float x_of(std::uint64_t bytes) { return 10.0f + static_cast<float>(bytes) / MiB * 4.0f; }
 
-    ImGuiContext* context = nullptr;
     std::uint64_t lower = 0;
     std::uint64_t upper = 100 * MiB;
     std::uint64_t offset = 20 * MiB;

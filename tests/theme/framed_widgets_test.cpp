@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "theme/headless_context.h"
 #include "theme/painting.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
@@ -16,16 +17,7 @@ namespace {
 
 class FramedWidgets : public ::testing::Test {
 protected:
-    void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        install_fonts_from("", "");
-        io.Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
+    test::HeadlessContext imgui{ImVec2(800, 600)};
 
     // One frame in a full-size window; returns the rectangle of the last item.
     template <class Draw>
@@ -47,7 +39,6 @@ protected:
                 if (v.col == to_im_col32(colour) && area.Contains(v.pos)) return true;
         return false;
     }
-    ImGuiContext* context = nullptr;
     char text[32] = "Dados";
 };
 

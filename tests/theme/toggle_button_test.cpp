@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "theme/headless_context.h"
 #include "theme/painting.h"
 #include "theme/theme.h"
 
@@ -51,14 +52,8 @@ TEST(ToggleButton, LookByState) {
 // so the test needs no font files.
 class ToggleFrame : public ::testing::Test {
 protected:
+    test::HeadlessContext imgui{ImVec2(800, 600)};
     void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        install_fonts_from("", "");
-        io.Fonts->Build();
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(800, 600));
@@ -67,9 +62,7 @@ protected:
     void TearDown() override {
         ImGui::End();
         ImGui::Render();
-        ImGui::DestroyContext(context);
     }
-    ImGuiContext* context = nullptr;
 };
 
 TEST_F(ToggleFrame, AllocatesItsWidthAndHeight) {

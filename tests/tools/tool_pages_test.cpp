@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "main_view/fixture.h"
+#include "theme/headless_context.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -85,16 +86,7 @@ TEST(DrivePicker, Texts) {
 
 class ToolPageFrames : public ::testing::Test {
 protected:
-    void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1270, 890);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        install_fonts_from("", "");
-        io.Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(context); }
+    test::HeadlessContext imgui;
 
     void frame(AppState& state, ToolTab tab) {
         ImGui::NewFrame();
@@ -105,7 +97,6 @@ protected:
         ImGui::Render();
     }
 
-    ImGuiContext* context = nullptr;
 };
 
 TEST_F(ToolPageFrames, BenchmarkPickerChoosesOnceAndKeepsTheChoice) {
