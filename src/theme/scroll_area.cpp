@@ -71,6 +71,18 @@ void scroll_bar(ImGuiAxis axis, const ImRect& rect, ImGuiID id, ImGuiWindow* chi
 
     const bool bar_hovered = GImGui->HoveredId == id;
     const bool dragged = held || GImGui->ActiveId == id;
+    // The bar stands in the parent window, which is the one the wheel reaches
+    // there: it scrolls the area as over its content, by ImGui's own steps.
+    const ImGuiIO& io = ImGui::GetIO();
+    const float wheel = axis == ImGuiAxis_Y ? io.MouseWheel : io.MouseWheelH;
+    if (bar_hovered && wheel != 0.0f) {
+        const float lines = axis == ImGuiAxis_Y ? 5.0f : 2.0f;
+        const float step = std::floor(std::min(lines * child->CalcFontSize(), visible * 0.67f));
+        if (axis == ImGuiAxis_Y)
+            ImGui::SetScrollY(child, child->Scroll.y - wheel * step);
+        else
+            ImGui::SetScrollX(child, child->Scroll.x - wheel * step);
+    }
     const ScrollBarOpacity opacity = scroll_bar_opacity(area_hovered, bar_hovered, dragged);
     const auto alpha = [](float o) { return static_cast<std::uint8_t>(o * 255.0f + 0.5f); };
     ImDrawList* draw = ImGui::GetWindowDrawList();

@@ -74,5 +74,22 @@ TEST_F(ScrollBarFrames, HiddenAtRestFaintOverTheAreaStrongOverTheBar) {
     EXPECT_EQ(seen().track, 179);   // 0.7
 }
 
+// The bar lies outside the scrolled window, in its parent: the wheel over it
+// must still scroll the list.
+TEST_F(ScrollBarFrames, TheWheelOverTheBarScrollsTheArea) {
+    const ImRect list = pending_list();
+    ImGui::GetIO().MousePos = ImVec2(list.Max.x + scroll_bar_margin + 1, list.Min.y + 4);
+    frames(2);
+    ImGui::GetIO().MouseWheel = -1.0f;
+    frame();
+    ImGui::GetIO().MouseWheel = 0.0f;
+    frames(2);
+    const auto list_window = std::find_if(GImGui->Windows.begin(), GImGui->Windows.end(), [](const ImGuiWindow* w) {
+        return std::strstr(w->Name, "##apply-pending") != nullptr;
+    });
+    ASSERT_NE(list_window, GImGui->Windows.end());
+    EXPECT_GT((*list_window)->Scroll.y, 0.0f);
+}
+
 }  // namespace
 }  // namespace halvorine
