@@ -143,11 +143,8 @@ bool show_kind(Frame& f, ApplyConfirmDialog& d) {
 }
 bool show_kind(Frame& f, ExecutionDialog& d) {
     const ExecutionSnapshot snapshot = take_execution_snapshot(d.job);
-    // The summary and "Concluir" replace the progress in this frame, which no
-    // event brought, and the window takes their size only in the next ones.
-    if (finish_ended_run(f.state, d, snapshot,
-                         [](const std::string& kind, const std::string& text) { return save_text_file(kind, text); }))
-        f.viewport.request_settle();
+    finish_ended_run(f.state, d, snapshot,
+                     [](const std::string& kind, const std::string& text) { return save_text_file(kind, text); });
     framed(f, [&] { draw_execution_window(f.width, d, snapshot, f.outcome); });
     if (snapshot.running) f.viewport.request_repaint_after(execution_repaint_seconds);
     // Neither the close button nor Escape ends a run.

@@ -46,6 +46,7 @@ struct RunningJobs {
     bool space_scan = false;
     bool surface_test = false;  // of the open surface-test window
     bool check = false;         // of the open file-system-check window
+    bool execution = false;     // of the execution window, which paces its own repaints
 };
 
 struct AppState {

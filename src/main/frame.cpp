@@ -110,6 +110,7 @@ RunningJobs running_jobs(const AppState& state) {
     jobs.space_scan = state.space_job && state.space_job->is_running();
     jobs.surface_test = dialog_job_running<SurfaceTestDialog>(state.dialog);
     jobs.check = dialog_job_running<CheckDialog>(state.dialog);
+    jobs.execution = dialog_job_running<ExecutionDialog>(state.dialog);
     return jobs;
 }
 
@@ -121,7 +122,8 @@ void settle_after_ended_jobs(AppState& state, Viewport& viewport) {
     const RunningJobs now = running_jobs(state);
     const RunningJobs& before = state.jobs_running;
     if ((before.benchmark && !now.benchmark) || (before.space_scan && !now.space_scan) ||
-        (before.surface_test && !now.surface_test) || (before.check && !now.check))
+        (before.surface_test && !now.surface_test) || (before.check && !now.check) ||
+        (before.execution && !now.execution))
         viewport.request_settle();
     state.jobs_running = now;
 }

@@ -51,7 +51,8 @@ inline constexpr double job_repaint_delay = 0.150;  // seconds
 RunningJobs running_jobs(const AppState& state);
 // A job that ends between two frames is noticed within the delay.
 bool wants_job_repaint(const RunningJobs& jobs);
-// A job seen ended changes its page or window (results, buttons) in a frame
+// A job seen ended changes its page or window (results, buttons, an execution
+// window's summary and "Concluir") in a frame
 // that no event brought: the frames an event brings must follow, so that
 // auto-sized windows take their new size. Remembers what ran for the next frame.
 void settle_after_ended_jobs(AppState& state, Viewport& viewport);

@@ -15,6 +15,7 @@
 #include "main/frame.h"
 #include "main/viewport.h"
 #include "main/window_geometry.h"
+#include "theme/headless_context.h"
 #include "theme/theme.h"
 
 namespace halvorine::test {
@@ -25,24 +26,22 @@ inline constexpr int space_key = 32;  // keyboard navigation needs it mapped
 
 class HostFrameTest : public ::testing::Test {
 protected:
+    HeadlessContext imgui;
     void SetUp() override {
-        context = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1270, 890);
-        io.DeltaTime = 1.0f / 60.0f;
         configure_toolkit();  // as the program runs
         io.KeyMap[ImGuiKey_Escape] = escape_key;
         io.KeyMap[ImGuiKey_Backspace] = backspace_key;
         io.KeyMap[ImGuiKey_Space] = space_key;
-        install_fonts_from("", "");
-        io.Fonts->Build();
     }
-    void TearDown() override { ImGui::DestroyContext(context); }
 
+    // The dialog's part of the program's frame: the host, then the check
+    // for jobs seen ended.
     void frame() {
         viewport = Viewport{};
         ImGui::NewFrame();
         host_dialog(s.state, viewport);
+        settle_after_ended_jobs(s.state, viewport);
         ImGui::Render();
     }
     void frames(int n) {
@@ -73,7 +72,6 @@ protected:
         return window ? window->Rect() : ImRect();
     }
 
-    ImGuiContext* context = nullptr;
     StateWithFakeSystem s;
     Viewport viewport;
 };

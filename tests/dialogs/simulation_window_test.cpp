@@ -17,6 +17,7 @@
 #include "dialogs/state_fixture.h"
 #include "main/app_state.h"
 #include "main/viewport.h"
+#include "theme/headless_context.h"
 #include "theme/theme.h"
 
 namespace halvorine {
@@ -144,20 +145,15 @@ TEST_F(SimulationEnd, ClosingCommitsNothingEvenWhenFinished) {
 class SimulationFrames : public ::testing::Test {
 protected:
     static constexpr int escape_key = 256;
+    test::HeadlessContext imgui;
     void SetUp() override {
-        context = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1270, 890);
         io.DeltaTime = 0.1f;
-        io.IniFilename = nullptr;
         io.KeyMap[ImGuiKey_Escape] = escape_key;
-        install_fonts_from("", "");
-        io.Fonts->Build();
         for (int i = 0; i < 3; ++i)
             ASSERT_EQ(queue_operation(s.state, ChangeLabel{"Dados" + std::to_string(i), test::data_id, 3}),
                       std::nullopt);
     }
-    void TearDown() override { ImGui::DestroyContext(context); }
     void frame() {
         viewport = Viewport{};
         ImGui::NewFrame();
@@ -165,7 +161,6 @@ protected:
         ImGui::Render();
     }
 
-    ImGuiContext* context = nullptr;
     test::StateWithFakeSystem s;
     Viewport viewport;
 };
