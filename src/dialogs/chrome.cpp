@@ -1,6 +1,7 @@
 #include "dialogs/chrome.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -19,6 +20,7 @@ namespace {
 struct OpenFrame {
     ImVec2 row_min;
     float width_px = 0.0f;
+    float work_right = 0.0f;  // the window's, given back at the end
 };
 OpenFrame open_frame;
 
@@ -70,14 +72,19 @@ bool begin_dialog_frame(float width, std::string_view title) {
     draw->AddLine(ImVec2(centre.x - arm, centre.y + arm), ImVec2(centre.x + arm, centre.y - arm), white, 1.4f * s);
     ImGui::PopStyleVar();
 
-    open_frame = OpenFrame{row_min, w};
+    // Widgets that span the width (a collapsing section's header) end at the
+    // window's work area: it ends at the body's right margin until the frame
+    // is closed.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float body_right = row_min.x + w - body_margin_x * s;
+    open_frame = OpenFrame{row_min, w, window->WorkRect.Max.x};
+    window->WorkRect.Max.x = body_right;
     ImGui::SetCursorScreenPos(ImVec2(row_min.x + body_margin_x * s, row_max.y + body_margin_y * s));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 8.0f * s));
     ImGui::BeginGroup();
     // Wrap positions are window-local; the window has no padding, so the
     // body's right edge sits at the window's width minus the right margin.
-    const float window_left = ImGui::GetWindowPos().x;
-    ImGui::PushTextWrapPos(row_min.x - window_left + w - body_margin_x * s);
+    ImGui::PushTextWrapPos(body_right - window->Pos.x);
     return close_clicked;
 }
 
@@ -86,6 +93,7 @@ void end_dialog_frame() {
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     ImGui::PopStyleVar();
+    ImGui::GetCurrentWindow()->WorkRect.Max.x = open_frame.work_right;
     const float body_bottom = ImGui::GetItemRectMax().y;
     ImGui::SetCursorScreenPos(ImVec2(open_frame.row_min.x, body_bottom));
     ImGui::Dummy(ImVec2(open_frame.width_px, body_margin_y * s));

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -175,13 +176,18 @@ bool show_kind(Frame& f, ExitConfirmDialog&) {
 }
 
 // The toolkit keeps what it remembers of a window's widgets (a collapsing
-// section left open, say) with the window, and every dialog is the same
-// modal window: a new dialog starts from nothing, as its values do.
+// section left open, say) with the window, and the scroll offset with each
+// child window; every dialog is the same modal window, its scroll areas
+// children of fixed ids: a new dialog starts from nothing, as its values do.
 void forget_dialog_widgets() {
     const ImGuiWindow* modal = ImGui::FindWindowByName(dialog_popup_id);
     if (!modal) return;
-    for (ImGuiWindow* window : GImGui->Windows)
-        if (window->RootWindow == modal) window->StateStorage.Clear();
+    for (ImGuiWindow* window : GImGui->Windows) {
+        if (window->RootWindow != modal) continue;
+        window->StateStorage.Clear();
+        window->Scroll = ImVec2(0.0f, 0.0f);
+        window->ScrollTarget = ImVec2(FLT_MAX, FLT_MAX);
+    }
 }
 
 // A modal left in the toolkit's popup stack keeps blocking the window behind

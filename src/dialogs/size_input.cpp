@@ -127,11 +127,10 @@ void size_row(std::string_view caption, std::uint64_t& value, std::uint64_t lowe
     const double low = static_cast<double>(lower) / mib_bytes;
     const double high = static_cast<double>(std::max(lower, upper)) / mib_bytes;
     ImGui::SetNextItemWidth(size_field_width * s);
-    if (ImGui::DragScalar("##size", ImGuiDataType_Double, &mib, drag_mib_per_point / s, &low, &high, "%.2f MB")) {
+    if (drag_value("##size", &mib, drag_mib_per_point / s, low, high, "%.2f MB")) {
         value = size_entry_bytes(mib, lower, upper);
         changed = true;
     }
-    stroke_hovered_item();
     ImGui::PopID();
     ImGui::SameLine();
     const std::string shown = format_size(value);

@@ -31,6 +31,7 @@ bool group_header(const ActionGroup& group, std::size_t index, std::set<std::str
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const ImVec2 size(action_row_width * s, action_header_height(index) * s);
     const bool clicked = ImGui::InvisibleButton("header", size);
+    mark_keyboard_focus();
     const float y = min.y + size.y - 18.0f * s;
     draw_text(draw, bold_font(12.0f), ImVec2(min.x + 27.0f * s, y), TextAnchor::Left, palette::text, group.title);
     paint_chevron(draw, ImVec2(min.x + 281.0f * s, y), s, is_collapsed);

@@ -112,11 +112,15 @@ void draw_card(ImDrawList* draw, ImVec2 min, float width_px, const Disk& disk, A
     ImGui::PopID();
 
     // The card lies under its blocks and must lose to them; in ImGui the first
-    // item under the pointer wins, so the card is submitted after them.
-    ImGui::SetCursorScreenPos(min);
+    // item under the pointer wins, so the card is submitted after them. The
+    // arrow keys find it only left of the blocks, so that they go from block
+    // to block.
     ImGui::PushID("card");
     ImGui::PushID(static_cast<int>(disk.number));
-    const bool clicked = ImGui::InvisibleButton("card", ImVec2(width_px, map_card_height * s));
+    const ImVec2 max(min.x + width_px, min.y + map_card_height * s);
+    const bool clicked =
+        click_area("card", min, max, min, ImVec2(std::min(max.x, min.x + map_block_area_left * s), max.y));
+    mark_keyboard_focus();
     if (clicked) {
         state.selected_disk = disk.number;
         state.selected_id.reset();

@@ -127,7 +127,7 @@ void handle_row_interaction(AppState& state, const RowSelection& selection) {
         ImGui::OpenPopup("menu");
     }
     std::optional<ActionId> chosen;
-    if (ImGui::BeginPopup("menu")) {
+    if (begin_popup("menu")) {
         chosen = draw_action_menu(state);
         ImGui::EndPopup();
     }

@@ -1,5 +1,7 @@
 #include "main_view/draw_util.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -36,6 +38,30 @@ bool click_area(const char* id, ImVec2 min, ImVec2 max) {
     ImGui::SetCursorScreenPos(min);
     const ImVec2 size(std::max(max.x - min.x, 1.0f), std::max(max.y - min.y, 1.0f));
     return ImGui::InvisibleButton(id, size);
+}
+
+bool click_area(const char* id, ImVec2 min, ImVec2 max, ImVec2 keys_min, ImVec2 keys_max) {
+    // ImGui's InvisibleButton, with a navigation rectangle of its own.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
+    const ImGuiID item = window->GetID(id);
+    const ImVec2 size(std::max(max.x - min.x, 1.0f), std::max(max.y - min.y, 1.0f));
+    const ImRect bb(min, ImVec2(min.x + size.x, min.y + size.y));
+    const ImRect keys(keys_min, keys_max);
+    ImGui::SetCursorScreenPos(min);
+    ImGui::ItemSize(size);
+    if (!ImGui::ItemAdd(bb, item, &keys)) return false;
+    bool hovered = false, held = false;
+    return ImGui::ButtonBehavior(bb, item, &hovered, &held);
+}
+
+void mark_keyboard_focus() {
+    // ImGui draws the frame 4 points outside the rectangle it is given, and
+    // these items reach the edges of their scroll areas.
+    ImRect inside(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    inside.Expand(-4.0f);
+    ImGui::RenderNavHighlight(inside, ImGui::GetItemID(),
+                              ImGuiNavHighlightFlags_TypeDefault | ImGuiNavHighlightFlags_NoRounding);
 }
 
 void push_id_u64(std::uint64_t value) {

@@ -49,6 +49,14 @@ void draw_text(ImDrawList* draw, const FontChoice& choice, ImVec2 anchor, TextAn
 // ImGui's item queries (hover, secondary click, context menu) then refer to
 // it. A rectangle of no area is given one pixel so the item still exists.
 bool click_area(const char* id, ImVec2 min, ImVec2 max);
+// The same, where the keyboard's arrows find the area only on its part from
+// `keys_min` to `keys_max`: the part that no other item lies over.
+bool click_area(const char* id, ImVec2 min, ImVec2 max, ImVec2 keys_min, ImVec2 keys_max);
+
+// ImGui's keyboard-focus frame for the last item, drawn inside it, for items
+// that have no look of their own when focused (a map card, a group header).
+// Shown only once a key has moved the focus, as ImGui does for its widgets.
+void mark_keyboard_focus();
 
 // Pushes all 64 bits of an id: partition and free-area ids share their low
 // bits, so a truncated id would merge their widgets.

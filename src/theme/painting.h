@@ -184,8 +184,14 @@ void end_scroll_area();
 bool radio_button(const char* label, bool active);
 bool check_box(const char* label, bool* value);
 bool begin_combo(const char* label, const char* preview);
+// ImGui::BeginPopup, its list's bar handle as wide as the program's own bars
+// (begin_combo's list too).
+bool begin_popup(const char* id);
 bool text_field(const char* label, char* buffer, std::size_t capacity, ImGuiInputTextFlags flags = 0,
                 ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
+// A drag box over a double (ImGui's DragScalar): grey at rest, a white text
+// field with the stroked selection while a number is typed into it.
+bool drag_value(const char* label, double* value, float speed, double min, double max, const char* format);
 // After any other framed ImGui widget (buttons, drag boxes): the same stroke
 // around the last item while it is hovered.
 void stroke_hovered_item();

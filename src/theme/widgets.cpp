@@ -106,8 +106,30 @@ bool check_box(const char* label, bool* value) {
     return changed;
 }
 
+namespace {
+
+// ImGui draws its own bars only in drop-down lists and menus. It insets the
+// handle by 3 points on each side of a strip as wide as the style's bar size
+// plus the popup's border, and works the bar out as the popup's window
+// begins: sized for the handle to be as wide as the program's own bars.
+void push_popup_bar_size() {
+    const float strip = scroll_bar_width * ui_scale() + 2.0f * 3.0f - ImGui::GetStyle().PopupBorderSize;
+    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, strip);
+}
+
+}  // namespace
+
+bool begin_popup(const char* id) {
+    push_popup_bar_size();
+    const bool open = ImGui::BeginPopup(id);
+    ImGui::PopStyleVar();
+    return open;
+}
+
 bool begin_combo(const char* label, const char* preview) {
+    push_popup_bar_size();
     const bool open = ImGui::BeginCombo(label, preview);
+    ImGui::PopStyleVar();
     // An open combo box keeps the theme's colours (and its popup is current).
     if (!open) stroke_hovered(FrameShape::Item);
     return open;
@@ -120,6 +142,20 @@ bool text_field(const char* label, char* buffer, std::size_t capacity, ImGuiInpu
     const bool changed = ImGui::InputText(label, buffer, capacity, flags, callback, user_data);
     ImGui::PopStyleColor();
     stroke_text_selection();
+    stroke_hovered(FrameShape::Item);
+    return changed;
+}
+
+bool drag_value(const char* label, double* value, float speed, double min, double max, const char* format) {
+    // While a number is typed into it (double click, Ctrl+click, Tab) the box
+    // is ImGui's text field, and looks like the program's text fields.
+    const bool typing = ImGui::TempInputIsActive(ImGui::GetID(label));
+    if (typing) ImGui::PushStyleColor(ImGuiCol_FrameBg, im_vec4(palette::white));
+    const bool changed = ImGui::DragScalar(label, ImGuiDataType_Double, value, speed, &min, &max, format);
+    if (typing) {
+        ImGui::PopStyleColor();
+        stroke_text_selection();
+    }
     stroke_hovered(FrameShape::Item);
     return changed;
 }

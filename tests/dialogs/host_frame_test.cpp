@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -78,6 +81,12 @@ protected:
         return ImVec2(right - width / 2, r.Max.y - 16 - 15);
     }
     bool modal_open() const { return GImGui->OpenPopupStack.Size > 0; }
+    // A scroll area of the dialog, by the id its body gives it.
+    static ImGuiWindow* child_window(const char* id) {
+        for (ImGuiWindow* window : GImGui->Windows)
+            if ((window->Flags & ImGuiWindowFlags_ChildWindow) && std::strstr(window->Name, id)) return window;
+        return nullptr;
+    }
     // The window keeps its place and size when more frames come.
     void expect_settled(const char* what) {
         const ImRect idle = dialog_rect();
@@ -226,6 +235,79 @@ TEST_F(HostFrames, ANewDialogForgetsTheSectionsThePreviousOneOpened) {
     s.state.dialog = ApplyConfirmDialog{};
     frames(2);
     EXPECT_EQ(modal->StateStorage.GetInt(preview, 0), 0);
+}
+
+// The scroll areas of every dialog are child windows of the one modal, with
+// fixed ids: a new dialog must not open where the last one was scrolled to.
+TEST_F(HostFrames, ANewDialogStartsItsScrollAreasAtTheTop) {
+    for (int i = 0; i < 12; ++i)
+        ASSERT_EQ(queue_operation(s.state, ChangeLabel{"Rotulo" + std::to_string(i), test::data_id, 3}), std::nullopt);
+    s.state.dialog = ApplyConfirmDialog{};
+    frames(3);
+    ImGuiWindow* list = child_window("##apply-pending");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->ScrollMax.y, 0.0f);
+    ImGui::SetScrollY(list, list->ScrollMax.y);
+    frames(3);
+    EXPECT_EQ(list->Scroll.y, list->ScrollMax.y);  // kept while the dialog stays
+
+    const ImRect r = dialog_rect();
+    click(ImVec2(r.Max.x - 18, r.Min.y + 17));  // the close button
+    ASSERT_FALSE(s.state.dialog.has_value());
+    frame();
+    s.state.dialog = ApplyConfirmDialog{};
+    frame();
+    EXPECT_EQ(list->Scroll.y, 0.0f);
+}
+
+// ImGui's own bars remain in drop-down lists: their handle is as wide as the
+// program's own bars.
+TEST_F(HostFrames, ADropDownListsBarIsSixWide) {
+    s.state.dialog = LetterDialog{test::data_id, 3, 'D'};
+    frames(2);
+    const ImRect r = dialog_rect();
+    click(ImVec2(r.Min.x + 20 + 190 + 100, r.Min.y + 34 + 16 + 12));  // the letter combo
+    frames(2);  // the list has fitted its content
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 2);
+    const ImGuiWindow* list = GImGui->OpenPopupStack.back().Window;
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->ScrollMax.y, 0.0f);
+    const ImU32 handle = ImGui::GetColorU32(ImGuiCol_ScrollbarGrab);
+    float left = FLT_MAX, right = -FLT_MAX;
+    for (const ImDrawVert& v : list->DrawList->VtxBuffer)
+        if (v.col == handle) {
+            left = std::min(left, v.pos.x);
+            right = std::max(right, v.pos.x);
+        }
+    ASSERT_LT(left, right);
+    EXPECT_FLOAT_EQ(right - left + 1.0f, 6.0f);  // a fill's solid vertices lie half a point inside its edges
+}
+
+// The body keeps 20 points to the window's sides, collapsing sections too.
+TEST_F(HostFrames, TheCommandSectionsHeaderKeepsToTheBodysMargins) {
+    if (!platform::is_elevated()) GTEST_SKIP() << "the section shows only with administrator rights";
+    ASSERT_EQ(queue_operation(s.state, DeletePartition{test::data_id, 3}), std::nullopt);
+    s.state.dialog = ApplyConfirmDialog{};
+    frames(3);
+    ImGuiWindow* modal = ImGui::FindWindowByName("##dialog");
+    ASSERT_NE(modal, nullptr);
+    const ImU32 header = ImGui::GetColorU32(ImGuiCol_Header);
+    ImRect frame_rect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const ImDrawVert& v : modal->DrawList->VtxBuffer)
+        if (v.col == header) frame_rect.Add(v.pos);
+    ASSERT_LT(frame_rect.Min.x, frame_rect.Max.x);
+    const ImRect r = dialog_rect();
+    EXPECT_GE(frame_rect.Min.x, r.Min.x + 20);
+    EXPECT_LE(frame_rect.Max.x, r.Max.x - 20);
+
+    // Nor is it hovered there.
+    const ImGuiID id = modal->GetID("Ver os comandos que serão executados##apply-preview");
+    ImGui::GetIO().MousePos = ImVec2(r.Max.x - 10, frame_rect.GetCenter().y);
+    frames(2);
+    EXPECT_NE(GImGui->HoveredId, id);
+    ImGui::GetIO().MousePos = ImVec2(r.Max.x - 30, frame_rect.GetCenter().y);
+    frames(2);
+    EXPECT_EQ(GImGui->HoveredId, id);
 }
 
 TEST_F(HostFrames, RefreshConfirmationSimRereadsInTheSameFrame) {

@@ -35,6 +35,8 @@ protected:
         io.KeyMap[ImGuiKey_Space] = space_key;
         io.KeyMap[ImGuiKey_Escape] = escape_key;
         io.KeyMap[ImGuiKey_DownArrow] = down_key;
+        io.KeyMap[ImGuiKey_LeftArrow] = left_key;
+        io.KeyMap[ImGuiKey_RightArrow] = right_key;
         install_fonts_from("", "");  // ImGui's own font: no font files needed
         io.Fonts->Build();
         frame();
@@ -100,7 +102,7 @@ protected:
         return ImVec2(block.centre_x(), block.centre_y());
     }
 
-    static constexpr int space_key = 32, escape_key = 256, down_key = 264;
+    static constexpr int space_key = 32, escape_key = 256, right_key = 262, left_key = 263, down_key = 264;
     ImGuiContext* context = nullptr;
     view_test::ViewState v;
     Viewport viewport;
@@ -219,6 +221,39 @@ TEST_F(FrameInput, KeysActivateRowsAndEscapeClosesTheirMenu) {
     press(escape_key);
     EXPECT_EQ(open_menu(), nullptr);
     EXPECT_FALSE(v.state.dialog.has_value());
+}
+
+// In the map the arrows go from block to block; the card is reached only
+// where no block lies over it, and shows that it has the focus.
+TEST_F(FrameInput, ArrowKeysMoveBetweenTheBlocksOfTheMap) {
+    click(map_block(0, 0));  // C:, which takes the keyboard focus
+    press(right_key);
+    press(space_key);
+    EXPECT_EQ(v.state.selected_disk, 0u);
+    EXPECT_EQ(v.state.selected_id, std::optional<std::uint64_t>(12));  // D:
+
+    press(left_key);  // C:
+    press(left_key);  // the card's own part, left of the blocks
+    const ImGuiWindow* map = GImGui->NavWindow;
+    ASSERT_NE(map, nullptr);
+    const auto focus_mark = [map] {
+        const ImU32 mark = ImGui::GetColorU32(ImGuiCol_NavHighlight);
+        for (const ImDrawVert& vertex : map->DrawList->VtxBuffer)
+            if (vertex.col == mark) return true;
+        return false;
+    };
+    EXPECT_TRUE(focus_mark());
+    press(space_key);
+    EXPECT_EQ(v.state.selected_disk, 0u);
+    EXPECT_FALSE(v.state.selected_id.has_value());
+
+    press(down_key);  // the next card's own part
+    press(space_key);
+    EXPECT_EQ(v.state.selected_disk, 1u);
+    EXPECT_FALSE(v.state.selected_id.has_value());
+    press(right_key);  // its first block, E:
+    press(space_key);
+    EXPECT_EQ(v.state.selected_id, std::optional<std::uint64_t>(21));
 }
 
 TEST_F(FrameInput, CloseBoxWinsOverItsTab) {

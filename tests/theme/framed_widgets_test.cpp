@@ -73,5 +73,29 @@ TEST_F(FramedWidgets, ATextFieldIsWhiteAndStrokesItsSelection) {
     EXPECT_TRUE(drawn_in(palette::accent_blue, item));
 }
 
+// A drag box turns into a text field while the user types a number in it.
+TEST_F(FramedWidgets, ADragBoxBeingTypedIntoIsAWhiteFieldWithAStrokedSelection) {
+    double value = 1024.0;
+    const auto box = [&] { drag_value("##size", &value, 1.0f, 0.0, 4096.0, "%.2f MB"); };
+    ImRect item = frame(box);
+    EXPECT_TRUE(drawn_in(palette::widget_fill, item));
+    EXPECT_FALSE(drawn_in(palette::white, item));
+
+    ImGuiIO& io = ImGui::GetIO();  // Ctrl+click: the box takes the typed number
+    io.MousePos = item.GetCenter();
+    io.KeyCtrl = true;
+    io.MouseDown[0] = true;
+    frame(box);
+    io.MouseDown[0] = false;
+    io.KeyCtrl = false;
+    frame(box);
+    ASSERT_TRUE(ImGui::TempInputIsActive(GImGui->ActiveId));
+    io.MousePos = ImVec2(-1, -1);
+    item = frame(box);
+    EXPECT_TRUE(drawn_in(palette::white, item));
+    EXPECT_FALSE(drawn_in(palette::widget_fill, item));
+    EXPECT_TRUE(drawn_in(palette::accent_blue, item));  // the whole number is selected
+}
+
 }  // namespace
 }  // namespace halvorine
